@@ -19,7 +19,10 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 BUILD = Path(os.environ.get("CHRONEX_BUILD_DIR", ROOT / "build" / "win32")).resolve()
 WINE_RUN = ROOT / "tools" / "wine-run"
+# The tests' prefix is 64-bit: chronex, a 32-bit program, runs there under WoW64, as on the
+# Windows that users have. PREFIX32 is a 32-bit one, for what differs on 32-bit Windows.
 PREFIX = BUILD / "wineprefix"
+PREFIX32 = BUILD / "wineprefix32"
 CHRONEX = BUILD / "chronex.exe"
 LAUNCH = BUILD / "launch.exe"
 RUNCAPTURE = BUILD / "runcapture.exe"
@@ -55,8 +58,11 @@ def wine_env(locale=DEFAULT_LOCALE, prefix=PREFIX, extra=None):
 
 
 def init_prefix(prefix=PREFIX):
+    """Makes the prefix when it is not there yet (PREFIX32 32-bit, any other 64-bit) and starts
+    its server."""
+    env = dict(os.environ, CHRONEX_WINEARCH="win32" if prefix == PREFIX32 else "win64")
     subprocess.run([str(WINE_RUN), "--prefix", str(prefix), "--init"], check=True,
-                   stdin=subprocess.DEVNULL)
+                   stdin=subprocess.DEVNULL, env=env)
 
 
 def prefix_for(locale) -> Path:
@@ -248,13 +254,13 @@ def system_folder(prefix=PREFIX) -> Path:
     return wow if wow.is_dir() else windows / "system32"
 
 
-def make_scratch_prefix(prefix: Path) -> Path:
-    """A fresh copy of the test prefix at prefix, for tests that change the system in it (a
-    stand-in or a missing cmd.exe). It has a wineserver of its own; remove_scratch_prefix ends
-    that and removes the copy."""
-    init_prefix()
+def make_scratch_prefix(prefix: Path, source=PREFIX) -> Path:
+    """A fresh copy of a test prefix (PREFIX or PREFIX32) at prefix, for tests that change the
+    system in it (a stand-in or a missing cmd.exe). It has a wineserver of its own;
+    remove_scratch_prefix ends that and removes the copy."""
+    init_prefix(source)
     remove_scratch_prefix(prefix)
-    copy_prefix(PREFIX, prefix)
+    copy_prefix(source, prefix)
     init_prefix(prefix)
     return prefix
 
