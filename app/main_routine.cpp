@@ -37,8 +37,10 @@ void TimedRun() {
   // Moved, not copied: a capture that took the memory there was leaves none for a copy.
   CapturedOutput = std::move(run.CapturedOutput);
   CommandExitStatus = run.CommandExitStatus;
-  WriteCapturedOutput(CapturedOutput);
+  // The end is read the moment the command has ended: writing its output can take far longer
+  // than the command did (a console prints slowly), and that is chronex's time, not the command's.
   DateTimeValue endTime = CurrentLocalDateTime();
+  WriteCapturedOutput(CapturedOutput);
 
   if (!run.Started) {
     ExitCode = ExitCodeStartFailed;

@@ -2,9 +2,12 @@
 time, the command's output and exit status, and chronex's exit codes."""
 
 import datetime
+import os
+import pty
 import re
 import shutil
 import subprocess
+import time
 import unittest
 
 from harness import (BUILD, CHRONEX, DEFAULT_TIMEOUT, LAUNCH, SCRATCH, WINE_RUN, WineTestCase,
@@ -137,6 +140,39 @@ class ReportTest(WineTestCase):
             rest = process.stdout.read()
             self.assertEqual(process.wait(timeout=DEFAULT_TIMEOUT), 0)
         self.assertTrue(rest.startswith(b"typed\r\n\r\n"), rest)
+
+    def test_the_end_is_read_when_the_command_ends_not_after_its_output_is_shown(self):
+        # chronex's standard output is a console that the test stops reading once items 1 to 3
+        # are there, so that showing the command's output cannot finish before the test reads
+        # on. The end time must come before that moment: it is the command's end, not the end of
+        # chronex's printing.
+        cmdfile = SCRATCH / "report-console-end.cmdline"
+        cmdfile.parent.mkdir(parents=True, exist_ok=True)
+        cmdfile.write_bytes(chronex_line(emit_line("pattern:300000")))
+        master, slave = pty.openpty()
+        with subprocess.Popen([str(WINE_RUN), "--prefix", str(prefix_for("en_US.UTF-8")),
+                               str(LAUNCH), "-cmdfile", winpath(cmdfile)],
+                              stdin=slave, stdout=slave, stderr=slave, env=wine_env(),
+                              start_new_session=True) as process:
+            os.close(slave)
+            shown = b""
+            while not re.search(rb"Start Line :  [^\r]+\r", shown):
+                shown += os.read(master, 4096)
+            time.sleep(2)  # far more than the command takes; the console is full meanwhile
+            reading_on = datetime.datetime.now()
+            while True:
+                try:
+                    chunk = os.read(master, 65536)
+                except OSError:  # the terminal's last holder has gone
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+            self.assertEqual(process.wait(timeout=DEFAULT_TIMEOUT), 0)
+        os.close(master)
+        end = re.search(rb"End Time :  ([^\r\n]+)", shown)
+        self.assertIsNotNone(end, shown[-500:])
+        self.assertLess(moment(end.group(1), b":"), reading_on)
 
 
 class VersionResourceTest(WineTestCase):
