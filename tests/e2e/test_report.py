@@ -9,6 +9,7 @@ import shutil
 import subprocess
 import time
 import unittest
+from xml.etree import ElementTree
 
 from harness import (BUILD, CHRONEX, DEFAULT_TIMEOUT, LAUNCH, SCRATCH, WINE_RUN, WineTestCase,
                      chronex_line, copy_program, emit_line, prefix_for, run_chronex, run_wine, wine_env,
@@ -189,6 +190,24 @@ class VersionResourceTest(WineTestCase):
         self.assertEqual(info["OriginalFilename"], "chronex.exe")
         for name in ["ProductName", "CompanyName", "LegalCopyright", "Comments"]:
             self.assertTrue(info.get(name), name)
+
+    def test_application_manifest(self):
+        result = run_wine(VERINFO, ["-manifest", winpath(CHRONEX)])
+        self.assertEqual(result.code, 0, result)
+        manifest = ElementTree.fromstring(result.out)
+        level = manifest.find(".//{urn:schemas-microsoft-com:asm.v3}requestedExecutionLevel")
+        self.assertEqual((level.get("level"), level.get("uiAccess")), ("asInvoker", "false"))
+        supported = [element.get("Id") for element in manifest.iter(
+            "{urn:schemas-microsoft-com:compatibility.v1}supportedOS")]
+        self.assertEqual(supported, [
+            "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  # Windows 7
+            "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  # Windows 8
+            "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  # Windows 8.1
+            "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  # Windows 10 and 11
+        ])
+        # Nothing that would change what chronex does: no code page, no long paths, no DPI.
+        for setting in (b"activeCodePage", b"longPathAware", b"dpiAware"):
+            self.assertNotIn(setting, result.out)
 
 
 if __name__ == "__main__":

@@ -1,15 +1,35 @@
 // A test program that prints a file's version resource as GetFileVersionInfo reads it: the fixed
 // file and product versions, then each string of the first translation, one "name=value" line
-// each.
+// each; or, with -manifest, the bytes of the file's application manifest (resource 1 of type
+// RT_MANIFEST), as the loader finds it.
 //
 //   verinfo PATH
+//   verinfo -manifest PATH
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+namespace {
+
+int PrintManifest(const char* path) {
+  HMODULE file = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (file == nullptr) return 1;
+  HRSRC found = FindResourceA(file, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+  HGLOBAL loaded = found != nullptr ? LoadResource(file, found) : nullptr;
+  if (loaded == nullptr) {
+    std::printf("error=%lu\n", GetLastError());
+    return 1;
+  }
+  std::fwrite(LockResource(loaded), 1, SizeofResource(file, found), stdout);
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "-manifest") return PrintManifest(argv[2]);
   if (argc != 2) return 2;
   DWORD ignored = 0;
   DWORD size = GetFileVersionInfoSizeA(argv[1], &ignored);
