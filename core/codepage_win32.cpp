@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/codepage.h"
+#include "core/text.h"
 #include "core/win32.h"
 
 std::string ConvertCodePage(std::string_view bytes, uint32_t from, uint32_t to) {
@@ -19,6 +20,38 @@ std::string ConvertCodePage(std::string_view bytes, uint32_t from, uint32_t to) 
   return out;
 }
 
+namespace {
+
+using TCharUpperBuffFunction = DWORD(WINAPI*)(LPSTR, DWORD);
+
+// The system's ANSI upper-casing lives in user32, whose load costs a console tool more than the
+// rest of its start together (on Windows it also makes the process a GUI one). It is loaded only
+// for a text that needs it, once.
+TCharUpperBuffFunction CharUpperBuffFunction() {
+  static const TCharUpperBuffFunction function = [] {
+    HMODULE user = LoadLibraryW(L"user32.dll");
+    if (user == nullptr) return TCharUpperBuffFunction(nullptr);
+    return reinterpret_cast<TCharUpperBuffFunction>(
+        reinterpret_cast<void*>(GetProcAddress(user, "CharUpperBuffA")));
+  }();
+  return function;
+}
+
+}  // namespace
+
 void UpperCaseAnsi(std::string& bytes) {
-  if (!bytes.empty()) CharUpperBuffA(bytes.data(), static_cast<DWORD>(bytes.size()));
+  // Every ANSI code page has ASCII below 128 and folds a to z as ASCII does; only bytes above 127
+  // (accented letters, the lead and trail bytes of a double-byte code page) need the system.
+  bool ascii = true;
+  for (char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 128;
+  if (ascii) {
+    bytes = UpperCaseAscii(bytes);
+    return;
+  }
+  TCharUpperBuffFunction upper = CharUpperBuffFunction();
+  if (upper != nullptr) {
+    upper(bytes.data(), static_cast<DWORD>(bytes.size()));
+  } else {
+    bytes = UpperCaseAscii(bytes);
+  }
 }
