@@ -12,7 +12,8 @@ import unittest
 from xml.etree import ElementTree
 
 from harness import (BUILD, CHRONEX, DEFAULT_TIMEOUT, LAUNCH, SCRATCH, WINE_RUN, WineTestCase,
-                     chronex_line, copy_program, emit_line, prefix_for, run_chronex, run_wine, wine_env,
+                     chronex_line, copy_program, emit_line, prefix_for, run_chronex, run_raw, run_wine,
+                     wine_env,
                      winpath)
 
 VERINFO = BUILD / "verinfo.exe"
@@ -107,6 +108,19 @@ class ReportTest(WineTestCase):
                 copy = copy_program(file_name)
                 # The application name makes Windows run the file itself, not a name.exe.
                 self.report(b"echo x", name=name, exe=copy, app=winpath(copy))
+
+    def test_display_name_with_letters_beyond_ascii(self):
+        # The extension goes whatever its letter case, and the name keeps its letters beyond
+        # ASCII as they are: only a to z are upper-cased.
+        cases = [("en_US.UTF-8", "cp1252", "t\u00e9st.Exe", b"T\xe9ST"),
+                 ("ru_RU.UTF-8", "cp1251", "\u0442\u0435\u0441\u0442.eXe", b"\xf2\xe5\xf1\xf2")]
+        for locale, code_page, file_name, name in cases:
+            with self.subTest(file=file_name, locale=locale):
+                copy = copy_program(file_name)
+                line = b'"' + winpath(copy).encode(code_page) + b'" echo x'
+                result = run_raw(line, app=winpath(copy), locale=locale)
+                self.assertEqual(result.code, 0, result)
+                checked_report(self, result.out, 0, name)
 
     def test_a_program_in_a_folder_with_a_blank_and_quoted_arguments(self):
         folder = SCRATCH / "with blank"
