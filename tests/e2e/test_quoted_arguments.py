@@ -1,7 +1,8 @@
 """What the user quoted stays quoted, end to end under Wine: a quoted file name that holds a comma
 or an equals sign names one file, a quoted > redirects nothing, a quoted & or | starts no second
-command; an unquoted & still does. Each run is a whole report, byte for byte, in a scratch folder
-that holds the files the interpreter would touch if it acted on those characters."""
+command; an unquoted & still does, and so does one in a line that is quoted whole. Each run is a
+whole report, byte for byte, in a scratch folder that holds the files the interpreter would
+touch if it acted on those characters."""
 
 import os
 import shutil
@@ -24,6 +25,9 @@ class QuotedArgumentsTest(WineTestCase):
             (b'echo "a|b"', [], b'echo "a|b"', b'"a|b"\r\n', []),
             # Not quoted: the interpreter's to act on, as typed.
             (b"echo a&echo b>c.txt", [], b"echo a&echo b>c.txt", b"a\r\n", ["c.txt"]),
+            # A line that is one quoted argument: CMD.EXE /C takes the pair off and runs what is
+            # inside, as cmd /c "..." typed at a prompt does.
+            (b'cmd /c "echo.a&echo.b"', [], b'"echo.a&echo.b"', b"a\r\nb\r\n", []),
         ]
         for number, (tail, before, shown, output, after) in enumerate(cases):
             with self.subTest(tail=tail):
