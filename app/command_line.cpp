@@ -13,6 +13,26 @@ bool IsInterpreterInvocation() {
 
 bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
 
+// Outside quotes the interpreter splits at a comma or an equals sign as at a blank, runs a second
+// command after & or |, redirects at < and >, escapes with ^ and groups with parentheses. Not %:
+// it expands variables between quotes too, so quoting would not keep it.
+bool HoldsInterpreterCharacter(const std::string& bytes) {
+  return bytes.find_first_of(",=&|<>^()") != std::string::npos;
+}
+
+// Argument i as it goes into the command line. What the user quoted to keep such a character
+// from the interpreter stays quoted; an unquoted one is left bare, as typed, so that an escaped
+// pipe (dir ^| sort at a prompt, which arrives as dir | sort) still makes a pipeline.
+TText RebuiltArgument(int i) {
+  TText argument = QuoteIfNeeded(ProgramArgument(i));
+  // No argument holds a double quote, so a leading one is QuoteIfNeeded's.
+  bool quoted = !argument.Bytes.empty() && argument.Bytes[0] == '"';
+  if (!quoted && ProgramArgumentQuoted(i) && HoldsInterpreterCharacter(argument.Bytes)) {
+    argument.Bytes = '"' + argument.Bytes + '"';
+  }
+  return argument;
+}
+
 }  // namespace
 
 TText BuildCommandLine() {
@@ -21,7 +41,7 @@ TText BuildCommandLine() {
 
   std::string line;
   for (int i = startIndex; i <= ProgramArgumentCount(); ++i) {
-    line += QuoteIfNeeded(ProgramArgument(i)).Bytes;
+    line += RebuiltArgument(i).Bytes;
     line += ' ';
   }
   size_t first = 0;

@@ -6,6 +6,8 @@ namespace {
 // Entry 0 is the executable's path; entries 1 to ArgumentCount the arguments.
 std::vector<TText> ArgumentTable = {TText{}};
 int ArgumentCount = 0;
+// Beside ArgumentTable, entry for entry: whether the argument was quoted.
+std::vector<bool> ArgumentQuoted = {false};
 
 constexpr size_t kProgramPathLimit = 255;
 
@@ -13,8 +15,10 @@ bool IsSeparator(unsigned char c) { return c >= 1 && c <= 32; }
 
 }  // namespace
 
-std::vector<TText> SplitCommandLineText(std::string_view line, int* tokenCount) {
+std::vector<TText> SplitCommandLineText(std::string_view line, int* tokenCount,
+                                        std::vector<bool>* quoted) {
   std::vector<TText> arguments;
+  if (quoted) quoted->clear();
   int count = 0;
   size_t i = 0;
   auto at = [&](size_t k) -> unsigned char {
@@ -25,6 +29,7 @@ std::vector<TText> SplitCommandLineText(std::string_view line, int* tokenCount) 
     if (at(i) == 0) break;
     std::string token;
     bool quoting = false;
+    bool quotedToken = false;
     for (;;) {
       unsigned char c = at(i);
       if (c == 0) break;
@@ -33,6 +38,7 @@ std::vector<TText> SplitCommandLineText(std::string_view line, int* tokenCount) 
         i += 2;
       } else if (c == '"') {
         quoting = !quoting;
+        quotedToken = true;
         ++i;
       } else {
         token.push_back(static_cast<char>(c));
@@ -40,6 +46,7 @@ std::vector<TText> SplitCommandLineText(std::string_view line, int* tokenCount) 
       }
     }
     if (count > 0) arguments.push_back(AnsiText(token));
+    if (count > 0 && quoted) quoted->push_back(quotedToken);
     ++count;
   }
   if (tokenCount) *tokenCount = count;
@@ -48,9 +55,12 @@ std::vector<TText> SplitCommandLineText(std::string_view line, int* tokenCount) 
 
 void SplitCommandLine(std::string_view commandLine, std::string_view modulePath) {
   int tokens = 0;
-  std::vector<TText> arguments = SplitCommandLineText(commandLine, &tokens);
+  std::vector<bool> quoted;
+  std::vector<TText> arguments = SplitCommandLineText(commandLine, &tokens, &quoted);
   ArgumentTable.assign(1, AnsiText(modulePath));
   ArgumentTable.insert(ArgumentTable.end(), arguments.begin(), arguments.end());
+  ArgumentQuoted.assign(1, false);
+  ArgumentQuoted.insert(ArgumentQuoted.end(), quoted.begin(), quoted.end());
   ArgumentCount = tokens - 1;
 }
 
@@ -64,4 +74,9 @@ TText ProgramArgument(int i) {
   }
   if (i < 1 || i > ArgumentCount) return TText{};
   return ArgumentTable[static_cast<size_t>(i)];
+}
+
+bool ProgramArgumentQuoted(int i) {
+  if (i < 1 || i > ArgumentCount) return false;
+  return ArgumentQuoted[static_cast<size_t>(i)];
 }

@@ -12,7 +12,10 @@
 /// rules: bytes 1 to 32 separate tokens outside quotes; a lone double quote toggles quoting and a
 /// doubled one vanishes; there is no escape character; a NUL byte ends the line. Empty tokens
 /// count. Sets *tokenCount to the number of tokens, the first included (0 for a blank line).
-std::vector<TText> SplitCommandLineText(std::string_view commandLine, int* tokenCount);
+/// When quoted is given, sets it to one flag per argument: whether its token held a lone double
+/// quote, which switches quoting (a doubled one switches nothing and does not count).
+std::vector<TText> SplitCommandLineText(std::string_view commandLine, int* tokenCount,
+                                        std::vector<bool>* quoted = nullptr);
 
 /// Fills the argument table from the process command line and the executable's path (entry 0).
 /// Process start-up calls it once with GetCommandLineA and GetModuleFileNameA.
@@ -24,5 +27,9 @@ int ProgramArgumentCount();
 /// Argument i: for 0 the executable's path cut to 255 bytes, for 1 to ProgramArgumentCount the
 /// argument, and the empty text for any other index.
 TText ProgramArgument(int i);
+
+/// Whether argument i (1 to ProgramArgumentCount) was quoted, in whole or in part, on the command
+/// line (see SplitCommandLineText); false for any other index.
+bool ProgramArgumentQuoted(int i);
 
 #endif  // CHRONEX_CORE_ARGUMENTS_H_

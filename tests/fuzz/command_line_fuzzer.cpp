@@ -1,6 +1,7 @@
 // Fuzz target: splitting a command line into the argument table and rebuilding the command line
 // to time from it. Any line splits and rebuilds without a fault, and the rebuilt line of
-// arguments that can survive rebuilding splits into the same arguments again.
+// arguments that can survive rebuilding splits into the same arguments again, quoted where the
+// interpreter would act on them otherwise and bare where the user left them bare.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <climits>
@@ -24,12 +25,26 @@ std::vector<std::string> TableArguments() {
   return arguments;
 }
 
-std::vector<std::string> SplitArguments(const std::string& afterProgram) {
+std::vector<bool> TableQuoted() {
+  std::vector<bool> quoted;
+  for (int i = 1; i <= ProgramArgumentCount(); ++i) quoted.push_back(ProgramArgumentQuoted(i));
+  return quoted;
+}
+
+std::vector<std::string> SplitArguments(const std::string& afterProgram,
+                                        std::vector<bool>* quoted) {
   std::vector<std::string> arguments;
-  for (const TText& argument : SplitCommandLineText(kProgramToken + afterProgram, nullptr)) {
+  for (const TText& argument :
+       SplitCommandLineText(kProgramToken + afterProgram, nullptr, quoted)) {
     arguments.push_back(argument.Bytes);
   }
   return arguments;
+}
+
+std::string ShowFlags(const std::vector<bool>& flags) {
+  std::string out;
+  for (bool flag : flags) out += flag ? '1' : '0';
+  return out;
 }
 
 std::string Show(const std::vector<std::string>& arguments) {
@@ -62,31 +77,49 @@ std::string UpperAscii(std::string bytes) {
   return bytes;
 }
 
-// The arguments the rebuilt line holds: all of them, less a leading interpreter invocation
-// (CMD or CMD.EXE, then /C or /K, in any letter case), which is dropped only when three
-// arguments or more are given.
-std::vector<std::string> ExpectedAfterRebuild(const std::vector<std::string>& arguments) {
+// How many leading arguments the rebuilt line leaves out: an interpreter invocation (CMD or
+// CMD.EXE, then /C or /K, in any letter case), dropped only when three arguments or more are
+// given.
+size_t DroppedAtRebuild(const std::vector<std::string>& arguments) {
   if (arguments.size() > 2) {
     std::string program = UpperAscii(arguments[0]);
     std::string option = UpperAscii(arguments[1]);
-    if ((program == "CMD" || program == "CMD.EXE") && (option == "/C" || option == "/K")) {
-      return std::vector<std::string>(arguments.begin() + 2, arguments.end());
-    }
+    if ((program == "CMD" || program == "CMD.EXE") && (option == "/C" || option == "/K")) return 2;
   }
-  return arguments;
+  return 0;
 }
 
-// Rebuilds the table's arguments and splits the result again.
-void CheckRebuildRoundTrip(const std::vector<std::string>& arguments) {
+// Whether an argument stands between quotes in the rebuilt line, which its split then marks as
+// quoted: when it holds a blank or a semicolon, and when the user quoted it and it holds a
+// character that the interpreter acts on outside quotes. An argument the user left bare otherwise
+// stays bare, and so does one the user quoted without need. An empty argument comes back as "",
+// a doubled quote, which marks nothing.
+bool QuotedAfterRebuild(const std::string& argument, bool quoted) {
+  if (argument.find_first_of(" ;") != std::string::npos) return true;
+  return quoted && argument.find_first_of(",=&|<>^()") != std::string::npos;
+}
+
+// Rebuilds the table's arguments and splits the result again: the same arguments, less the
+// dropped pair, each quoted in the rebuilt line exactly when QuotedAfterRebuild says so.
+void CheckRebuildRoundTrip(const std::vector<std::string>& arguments,
+                           const std::vector<bool>& quoted) {
   for (const std::string& argument : arguments) {
     if (!Survives(argument)) return;
   }
   std::string rebuilt = BuildCommandLine().Bytes;
-  std::vector<std::string> expected = ExpectedAfterRebuild(arguments);
-  std::vector<std::string> again = SplitArguments(rebuilt);
-  if (again != expected) {
-    FuzzFailure("rebuilt line " + Visible(rebuilt) + " splits into " + Show(again) + "instead of " +
-                Show(expected));
+  size_t dropped = DroppedAtRebuild(arguments);
+  std::vector<std::string> expected(arguments.begin() + static_cast<std::ptrdiff_t>(dropped),
+                                    arguments.end());
+  std::vector<bool> expectedQuoted;
+  for (size_t k = dropped; k < arguments.size(); ++k) {
+    expectedQuoted.push_back(QuotedAfterRebuild(arguments[k], quoted[k]));
+  }
+  std::vector<bool> againQuoted;
+  std::vector<std::string> again = SplitArguments(rebuilt, &againQuoted);
+  if (again != expected || againQuoted != expectedQuoted) {
+    FuzzFailure("rebuilt line " + Visible(rebuilt) + " splits into " + Show(again) + "quoted " +
+                ShowFlags(againQuoted) + " instead of " + Show(expected) + "quoted " +
+                ShowFlags(expectedQuoted));
   }
 }
 
@@ -95,7 +128,8 @@ void CheckRebuildRoundTrip(const std::vector<std::string>& arguments) {
 void CheckAnyLine(const std::string& line, const std::string& modulePath) {
   SplitCommandLine(line, modulePath);
   int tokens = 0;
-  std::vector<TText> split = SplitCommandLineText(line, &tokens);
+  std::vector<bool> splitQuoted;
+  std::vector<TText> split = SplitCommandLineText(line, &tokens, &splitQuoted);
   if (ProgramArgumentCount() != tokens - 1 ||
       static_cast<size_t>(tokens > 0 ? tokens - 1 : 0) != split.size()) {
     FuzzFailure("argument count " + std::to_string(ProgramArgumentCount()) + " for " +
@@ -105,9 +139,16 @@ void CheckAnyLine(const std::string& line, const std::string& modulePath) {
   if (ProgramArgument(0).Bytes != modulePath.substr(0, 255)) {
     FuzzFailure("argument 0 " + Visible(ProgramArgument(0).Bytes));
   }
+  if (splitQuoted.size() != split.size() || TableQuoted() != splitQuoted) {
+    FuzzFailure("quoted flags " + ShowFlags(TableQuoted()) + " and " + ShowFlags(splitQuoted) +
+                " of " + Visible(line));
+  }
   for (int outside : {INT_MIN, -1, ProgramArgumentCount() + 1, INT_MAX}) {
     if (outside != 0 && !ProgramArgument(outside).Empty()) {
       FuzzFailure("argument " + std::to_string(outside) + " is not empty");
+    }
+    if (ProgramArgumentQuoted(outside)) {
+      FuzzFailure("argument " + std::to_string(outside) + " is quoted");
     }
   }
   std::vector<std::string> arguments = TableArguments();
@@ -122,12 +163,12 @@ void CheckAnyLine(const std::string& line, const std::string& modulePath) {
     FuzzFailure("rebuilt line not trimmed: " + Visible(rebuilt));
   }
   if (rebuilt.find('\0') != std::string::npos) FuzzFailure("NUL in " + Visible(rebuilt));
-  CheckRebuildRoundTrip(arguments);
+  CheckRebuildRoundTrip(arguments, TableQuoted());
 }
 
 // Arguments made by the fuzzer, each cut at its first byte that cannot survive rebuilding (see
 // Survives); the table is filled from a line that quotes every one of them, which must split
-// back into exactly them.
+// back into exactly them, each marked as quoted but the empty ones.
 void CheckMadeArguments(FuzzedDataProvider& data) {
   std::vector<std::string> arguments;
   std::string line = kProgramToken;
@@ -140,11 +181,14 @@ void CheckMadeArguments(FuzzedDataProvider& data) {
     line += "\"" + argument + "\" ";
   }
   SplitCommandLine(line, "C:\\chronex.exe");
-  if (TableArguments() != arguments) {
-    FuzzFailure("line " + Visible(line) + " splits into " + Show(TableArguments()) + "instead of " +
-                Show(arguments));
+  // An empty argument is written as "", a doubled quote, which switches no quoting.
+  std::vector<bool> quoted;
+  for (const std::string& argument : arguments) quoted.push_back(!argument.empty());
+  if (TableArguments() != arguments || TableQuoted() != quoted) {
+    FuzzFailure("line " + Visible(line) + " splits into " + Show(TableArguments()) + "quoted " +
+                ShowFlags(TableQuoted()) + " instead of " + Show(arguments));
   }
-  CheckRebuildRoundTrip(arguments);
+  CheckRebuildRoundTrip(arguments, TableQuoted());
 }
 
 }  // namespace

@@ -74,6 +74,8 @@ def command_line():
         "open_quote": any_line(b'"C:\\My Tools\\chronex.exe" echo\t"open   x\tb', b"C:\\My Tools\\chronex.exe"),
         "made_interpreter": made(b"cmd", b"/c", b"echo", b"a b", b"", b"x;y"),
         "made_bytes": made(b"\xe9t\xe9", b"a\\b", b"'q r'", b"/K"),
+        "interpreter_characters": any_line(b'chronex del "a,b" "c=d" x"&"y "(e)" dir | sort ^ a""<b'),
+        "made_interpreter_characters": made(b"echo", b"x>b.txt", b"a|b", b"^", b"f(g)", b"a & b"),
     }
 
 

@@ -9,6 +9,7 @@
 struct TCommandLineCase {
   std::string Tail;                    // what follows the program's name and one blank
   std::vector<std::string> Arguments;  // arguments 1 to n
+  std::string Quoted;                  // per argument, 1 when it was quoted and 0 when not
   std::string Rebuilt;                 // what BuildCommandLine returns
 };
 

@@ -38,6 +38,7 @@ std::string FromHex(const std::string& hex) {
 struct TDump {
   int Count = -99;
   std::vector<std::string> Entries;  // entry 0 to n
+  std::string Quoted;                // per argument, 1 quoted and 0 not
   std::string Line;
 };
 
@@ -86,6 +87,8 @@ TDump RunArgdump(const char* application, const std::string& commandLine) {
       dump.Count = std::stoi(value);
     else if (label == "line")
       dump.Line = FromHex(value);
+    else if (label == "quoted")
+      dump.Quoted = FromHex(value);
     else
       dump.Entries.push_back(FromHex(value));
   }
@@ -101,6 +104,7 @@ TEST(CommandLineProcess, TableOfCases) {
     EXPECT_EQ(dump.Entries[0], program);
     EXPECT_EQ(std::vector<std::string>(dump.Entries.begin() + 1, dump.Entries.end()), c.Arguments)
         << "tail [" << c.Tail << "]";
+    EXPECT_EQ(dump.Quoted, c.Quoted) << "tail [" << c.Tail << "]";
     EXPECT_EQ(dump.Line, c.Rebuilt) << "tail [" << c.Tail << "]";
   }
 }

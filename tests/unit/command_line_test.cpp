@@ -14,10 +14,18 @@ std::vector<std::string> Arguments() {
   return result;
 }
 
+// The quoted flags of arguments 1 to n, one character each: 1 quoted, 0 not.
+std::string QuotedFlags() {
+  std::string flags;
+  for (int i = 1; i <= ProgramArgumentCount(); ++i) flags += ProgramArgumentQuoted(i) ? '1' : '0';
+  return flags;
+}
+
 TEST(CommandLine, TableOfCases) {
   for (const TCommandLineCase& c : CommandLineCases) {
     SplitCommandLine("C:\\t.exe " + c.Tail, "C:\\t.exe");
     EXPECT_EQ(Arguments(), c.Arguments) << "tail [" << c.Tail << "]";
+    EXPECT_EQ(QuotedFlags(), c.Quoted) << "tail [" << c.Tail << "]";
     EXPECT_EQ(BuildCommandLine().Bytes, c.Rebuilt) << "tail [" << c.Tail << "]";
   }
 }
@@ -50,6 +58,16 @@ TEST(ProgramArgument, IndexesOutOfRangeAndTheCutPath) {
   EXPECT_EQ(ProgramArgument(3).Bytes, "");
   EXPECT_EQ(ProgramArgument(2).Bytes, "b");
   EXPECT_EQ(ProgramArgument(2).CodePage, CodePageAnsi);
+}
+
+// The flags beside the table: none outside 1 to n, and none left over from an earlier split.
+TEST(ProgramArgumentQuoted, IndexesOutOfRangeAndASecondSplit) {
+  SplitCommandLine("\"t\" \"a\" \"b\"", "C:\\t.exe");
+  EXPECT_EQ(QuotedFlags(), "11");
+  for (int i : {-1, 0, 3}) EXPECT_FALSE(ProgramArgumentQuoted(i)) << i;
+  SplitCommandLine("t a", "C:\\t.exe");
+  EXPECT_EQ(QuotedFlags(), "0");
+  EXPECT_FALSE(ProgramArgumentQuoted(2));
 }
 
 }  // namespace
