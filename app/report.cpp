@@ -32,7 +32,7 @@ void WriteReportOpening(const TText& commandLine, DateTimeValue startTime) {
 }
 
 void WriteCapturedOutput(const TText& capturedOutput) {
-  WriteText(OutChannel, capturedOutput);
+  WriteMixedText(OutChannel, capturedOutput);
   EndLine(OutChannel);
 }
 

@@ -15,7 +15,8 @@ extern const TText ReportElapsedPattern;
 /// Items 1 to 3: an empty line, the command line, and the start line with an empty line after it.
 void WriteReportOpening(const TText& commandLine, DateTimeValue startTime);
 
-/// Item 4: the captured output as it came, and a line end.
+/// Item 4: the captured output and a line end. As it came, but on a console whose code page is
+/// not the ANSI one: there its UTF-8 lines are shown from UTF-8, the others from ANSI.
 void WriteCapturedOutput(const TText& capturedOutput);
 
 /// Items 5 to 8: start, end and elapsed times, and the ERRORLEVEL line with the command's

@@ -6,6 +6,7 @@
 
 #include "core/codepage.h"
 #include "core/unhandled_error.h"
+#include "core/utf8.h"
 
 TChannelRec OutChannel;
 TChannelRec InfoChannel;
@@ -58,6 +59,30 @@ void WriteText(TChannelRec& channel, const TText& text) {
   } else {
     std::string converted = ConvertCodePage(text.Bytes, from, to);
     Append(channel, converted.data(), converted.size());
+  }
+}
+
+void WriteMixedText(TChannelRec& channel, const TText& text) {
+  uint32_t from = ResolveCodePage(text.CodePage);
+  uint32_t to = ResolveCodePage(channel.CodePage);
+  if (from == to) {
+    Append(channel, text.Bytes.data(), text.Bytes.size());
+    return;
+  }
+  // Line by line, the other lines come out as a whole conversion gives them: in the code pages
+  // Windows allows as ANSI an LF is a character of its own or ends a broken one, so every line
+  // begins a character.
+  std::string_view rest = text.Bytes;
+  while (!rest.empty()) {
+    TLineRec line = FirstLineOf(rest);
+    std::string_view bytes = rest.substr(0, line.Length);
+    rest.remove_prefix(line.Length);
+    if (line.Utf8 && to == CodePageUtf8) {
+      Append(channel, bytes.data(), bytes.size());
+    } else {
+      std::string converted = ConvertCodePage(bytes, line.Utf8 ? CodePageUtf8 : from, to);
+      Append(channel, converted.data(), converted.size());
+    }
   }
 }
 

@@ -40,6 +40,13 @@ void BindChannel(TChannelRec& channel, void* handle, uint32_t codePage, const ch
 
 /// Appends the text, converted to the channel's code page when its tag names another one.
 void WriteText(TChannelRec& channel, const TText& text);
+/// Appends a text whose lines may be UTF-8 whatever its tag says: the command's captured output.
+/// When the channel does not convert (its code page is the text's, or it has no console and the
+/// text is ANSI), the bytes go out as they are, unexamined. When it converts, each line (up to and
+/// including its LF) that is valid UTF-8 with a byte above 127 is converted from UTF-8, or goes
+/// out unchanged on a UTF-8 channel; every other line is converted from the text's code page, as
+/// WriteText would. A line at a time, so that no copy of the whole text is made.
+void WriteMixedText(TChannelRec& channel, const TText& text);
 /// Appends the bytes unchanged: the program's own literals.
 void WriteLiteral(TChannelRec& channel, std::string_view literal);
 void WriteChar(TChannelRec& channel, char c);

@@ -12,9 +12,8 @@ import unittest
 from xml.etree import ElementTree
 
 from harness import (BUILD, CHRONEX, DEFAULT_TIMEOUT, LAUNCH, SCRATCH, WINE_RUN, WineTestCase,
-                     chronex_line, copy_program, emit_line, prefix_for, run_chronex, run_raw, run_wine,
-                     wine_env,
-                     winpath)
+                     chronex_line, copy_program, emit_line, prefix_for, run_chronex, run_on_console,
+                     run_raw, run_wine, wine_env, winpath)
 
 VERINFO = BUILD / "verinfo.exe"
 DAYS = rb"\S+"  # the locale's abbreviated day names
@@ -80,6 +79,8 @@ class ReportTest(WineTestCase):
             (emit_line("out:616263"), b"abc"),                       # no line end: item 4 gives one
             (b"rem", b""),                                      # no output: an empty line
             (emit_line("out:0001ff0d0a", "err:6572720d0a"), b"\x00\x01\xff\r\nerr\r\n"),
+            # No console: UTF-8 and 1252 lines go out as they came.
+            (emit_line("out:636166c3a90d0a636166e9"), b"caf\xc3\xa9\r\ncaf\xe9"),
         ]
         for tail, output in cases:
             with self.subTest(tail=tail):
@@ -188,6 +189,32 @@ class ReportTest(WineTestCase):
         end = re.search(rb"End Time :  ([^\r\n]+)", shown)
         self.assertIsNotNone(end, shown[-500:])
         self.assertLess(moment(end.group(1), b":"), reading_on)
+
+
+class ConsoleOutputTest(WineTestCase):
+    """Item 4 with a console whose output code page is not the ANSI one (1252), chronex's
+    standard output a file: UTF-8 lines are shown from UTF-8, the others from ANSI."""
+
+    def output(self, capture: bytes, code_page: int) -> bytes:
+        result = run_on_console(chronex_line(emit_line("out:" + capture.hex())),
+                                console_code_page=code_page)
+        return checked_report(self, result.out, result.code)["output"]
+
+    def test_utf8_lines_and_ansi_lines(self):
+        ansi = "caf\u00e9 \u00fc\u00f1 \u00bd\r\n".encode("cp1252")  # in 437, 850 and UTF-8
+        cases = [
+            # café ☃ in UTF-8, a UTF-8 console: unchanged
+            (65001, "caf\u00e9 \u2603".encode(), "caf\u00e9 \u2603".encode()),
+            # café in UTF-8 and in 1252, one line each: both are café in 850
+            (850, b"caf\xc3\xa9\r\ncaf\xe9\r\n", b"caf\x82\r\ncaf\x82\r\n"),
+            # ANSI alone: converted from 1252 as it always was
+            (850, ansi, ansi.decode("cp1252").encode("cp850")),
+            (437, ansi, ansi.decode("cp1252").encode("cp437")),
+            (65001, ansi, ansi.decode("cp1252").encode()),
+        ]
+        for code_page, capture, shown in cases:
+            with self.subTest(code_page=code_page, capture=capture):
+                self.assertBytes(self.output(capture, code_page), shown)
 
 
 class VersionResourceTest(WineTestCase):

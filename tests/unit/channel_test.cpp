@@ -90,6 +90,41 @@ TEST_F(ChannelTest, TextsAreConvertedOnlyWhenTheirCodePageDiffers) {
   EXPECT_EQ(HandedOver, (std::vector<std::string>{"caf\xE9\xA9\r\n", "caf\xC3\xA9\xC2\xA9\r\n"}));
 }
 
+TEST_F(ChannelTest, CapturedOutputShowsItsUtf8LinesAsUtf8) {
+  const std::string utf8Line = "caf\xC3\xA9 \xE2\x98\x83\r\n";
+  const std::string longUtf8 = std::string(300, 'x') + "\xC3\xA9\n";  // crosses a hand-over
+  struct Case {
+    const char* what;
+    uint32_t channelCodePage;
+    std::string capture;
+    std::vector<std::string> handedOver;  // the hand-overs, the line end included
+  } cases[] = {
+      {"no console: as it came, bad UTF-8 too",
+       0,
+       utf8Line + "caf\xE9\r\n\xE2\x98",
+       {utf8Line + "caf\xE9\r\n\xE2\x98\r\n"}},
+      {"console in the ANSI code page: as it came",
+       1252,
+       utf8Line + "caf\xE9",
+       {utf8Line + "caf\xE9\r\n"}},
+      {"UTF-8 console: UTF-8 lines unchanged, the others from ANSI",
+       CodePageUtf8,
+       utf8Line + "caf\xE9\r\n\xE2\x98\n" + "ascii",
+       {utf8Line + "caf\xC3\xA9\r\n\xC3\xA2\xCB\x9C\n" + "ascii\r\n"}},
+      {"UTF-8 console: the same 256-byte pieces",
+       CodePageUtf8,
+       "caf\xE9\n" + longUtf8,
+       {"caf\xC3\xA9\n" + longUtf8.substr(0, 250), longUtf8.substr(250) + "\r\n"}},
+  };
+  for (const Case& c : cases) {
+    HandedOver.clear();
+    BindChannel(channel, nullptr, c.channelCodePage, "test channel");
+    WriteMixedText(channel, AnsiText(c.capture));
+    EndLine(channel);
+    EXPECT_EQ(HandedOver, c.handedOver) << c.what;
+  }
+}
+
 #ifndef _WIN32
 bool Refuse(void*, const char*, size_t, uint32_t* systemError) {
   *systemError = 28;

@@ -1,0 +1,101 @@
+// The lines of a capture and which of them are UTF-8, over a table of captures.
+#include "core/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+using TLines = std::vector<std::pair<std::string, bool>>;  // a line's bytes, and whether UTF-8
+
+// The capture cut into lines by FirstLineOf, as the channel walks it.
+TLines Lines(std::string_view capture) {
+  TLines lines;
+  while (!capture.empty()) {
+    TLineRec line = FirstLineOf(capture);
+    if (line.Length == 0 || line.Length > capture.size()) {
+      ADD_FAILURE() << "a line of " << line.Length << " bytes in " << capture.size();
+      break;
+    }
+    lines.emplace_back(std::string(capture.substr(0, line.Length)), line.Utf8);
+    capture.remove_prefix(line.Length);
+  }
+  return lines;
+}
+
+std::string Show(const TLines& lines) {
+  std::string out;
+  for (const auto& [bytes, utf8] : lines) {
+    out += utf8 ? "utf8[" : "other[";
+    for (unsigned char c : bytes) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\%02X", c);
+      out += c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : std::string(hex);
+    }
+    out += "] ";
+  }
+  return out;
+}
+
+TEST(Utf8LinesTest, CapturesCutIntoLinesAndClassified) {
+  struct Case {
+    const char* what;
+    std::string capture;
+    TLines lines;
+  } cases[] = {
+      {"empty capture", "", {}},
+      {"ASCII only: no line is UTF-8",
+       "abc\r\ndef\n\n",
+       {{"abc\r\n", false}, {"def\n", false}, {"\n", false}}},
+      {"last line without LF", "a\nb\xC3\xA9", {{"a\n", false}, {"b\xC3\xA9", true}}},
+      {"two, three and four bytes",
+       "caf\xC3\xA9 \xE2\x98\x83 \xF0\x9F\x98\x80\r\n",
+       {{"caf\xC3\xA9 \xE2\x98\x83 \xF0\x9F\x98\x80\r\n", true}}},
+      {"the edges of each range: U+0080, U+0800, U+D7FF, U+E000, U+10000, U+10FFFF",
+       "\xC2\x80\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+       {{"\xC2\x80\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", true}}},
+      {"overlong forms",
+       "\xC0\xAF\n\xC1\xBF\n\xE0\x9F\xBF\n\xF0\x8F\xBF\xBF\n",
+       {{"\xC0\xAF\n", false},
+        {"\xC1\xBF\n", false},
+        {"\xE0\x9F\xBF\n", false},
+        {"\xF0\x8F\xBF\xBF\n", false}}},
+      {"surrogates, alone and as a pair",
+       "\xED\xA0\x80\n\xED\xBF\xBF\n\xED\xA0\xBD\xED\xB8\x80",
+       {{"\xED\xA0\x80\n", false}, {"\xED\xBF\xBF\n", false}, {"\xED\xA0\xBD\xED\xB8\x80", false}}},
+      {"above U+10FFFF, and bytes that never lead",
+       "\xF4\x90\x80\x80\n\xF5\x80\x80\x80\n\xFF\n",
+       {{"\xF4\x90\x80\x80\n", false}, {"\xF5\x80\x80\x80\n", false}, {"\xFF\n", false}}},
+      {"cut short by the LF, by the end, a lone continuation byte",
+       "\xE2\x98\nok\xC3\xA9\n\x80\n\xF0\x9F\x98",
+       {{"\xE2\x98\n", false}, {"ok\xC3\xA9\n", true}, {"\x80\n", false}, {"\xF0\x9F\x98", false}}},
+      {"a line valid up to a bad byte",
+       "\xC3\xA9\xE9 \xC3\xA9\r\n",
+       {{"\xC3\xA9\xE9 \xC3\xA9\r\n", false}}},
+      {"1252 text",
+       "caf\xE9\r\nna\xEFve\r\n\x80 5\r\n",
+       {{"caf\xE9\r\n", false}, {"na\xEFve\r\n", false}, {"\x80 5\r\n", false}}},
+      {"932 text: kanji, half-width katakana",
+       "\x93\xFA\x96\x7B\x8C\xEA\r\n\xB1\xB2\r\n",
+       {{"\x93\xFA\x96\x7B\x8C\xEA\r\n", false}, {"\xB1\xB2\r\n", false}}},
+      {"UTF-8 and 1252 lines in one capture, NUL and CR inside lines",
+       "caf\xC3\xA9\r\ncaf\xE9\r\n\0\r\xC3\xA9"s,
+       {{"caf\xC3\xA9\r\n", true}, {"caf\xE9\r\n", false}, {"\0\r\xC3\xA9"s, true}}},
+      // The limit of telling them apart: 1252 text that happens to be valid UTF-8 ("Ã©").
+      {"1252 bytes that form UTF-8", "\xC3\xA9\n", {{"\xC3\xA9\n", true}}},
+  };
+  for (const Case& c : cases) {
+    TLines lines = Lines(c.capture);
+    EXPECT_EQ(lines, c.lines) << c.what << "\n  got " << Show(lines) << "\n want " << Show(c.lines);
+  }
+  EXPECT_EQ(FirstLineOf("").Length, 0u);
+}
+
+}  // namespace
