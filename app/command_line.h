@@ -6,7 +6,8 @@
 
 /// Arguments 1 to n joined by blanks, each passed through QuoteIfNeeded, with a leading
 /// "CMD"/"CMD.EXE" and "/C"/"/K" pair dropped (letters compared without case; only when three
-/// arguments or more are given). Bytes 0 to 32 are trimmed from both ends. May be empty.
+/// arguments or more are given). Bytes 0 to 32 are trimmed from both ends. May be empty. UTF-8,
+/// as the arguments are.
 TText BuildCommandLine();
 
 #endif  // CHRONEX_APP_COMMAND_LINE_H_

@@ -39,7 +39,7 @@ std::vector<TText> SplitCommandLineText(std::string_view line, int* tokenCount) 
         ++i;
       }
     }
-    if (count > 0) arguments.push_back(AnsiText(token));
+    if (count > 0) arguments.push_back(TText{token, CodePageUtf8});
     ++count;
   }
   if (tokenCount) *tokenCount = count;

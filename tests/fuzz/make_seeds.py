@@ -67,6 +67,14 @@ def command_line():
             i.string(a)
         return i
 
+    def made_utf8(*arguments):  # mode 2: a length, then each character less 0x20, in 3 bytes
+        i = Input().integer(2)
+        for a in arguments:
+            i.integer(len(a))
+            for c in a:
+                i.integer(ord(c) - 0x20, 3)
+        return i
+
     return {
         "plain": any_line(b"chronex dir /w"),
         "interpreter": any_line(b"chronex CMD /C dir c:\\"),
@@ -74,6 +82,8 @@ def command_line():
         "open_quote": any_line(b'"C:\\My Tools\\chronex.exe" echo\t"open   x\tb', b"C:\\My Tools\\chronex.exe"),
         "made_interpreter": made(b"cmd", b"/c", b"echo", b"a b", b"", b"x;y"),
         "made_bytes": made(b"\xe9t\xe9", b"a\\b", b"'q r'", b"/K"),
+        "made_utf8": made_utf8("del", "photo \u2603.txt", "", "\u0444\u0430\u0439;\u65e5\U0001f600"),
+        "utf8_line": any_line("chronex type \"\u0444\u0430\u0439\u043b \u2603.txt\"".encode()),
     }
 
 
