@@ -48,5 +48,5 @@ TText BuildCommandLine() {
   while (first < line.size() && IsTrimmed(line[first])) ++first;
   size_t last = line.size();
   while (last > first && IsTrimmed(line[last - 1])) --last;
-  return AnsiText(std::string_view(line).substr(first, last - first));
+  return TText{line.substr(first, last - first), CodePageUtf8};
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <new>
 
+#include "core/codepage.h"
+
 TText QuoteIfBlank(const TText& text) {
   if (text.Bytes.find(' ') == std::string::npos || text.Bytes.find('"') != std::string::npos) {
     return text;
@@ -12,13 +14,24 @@ TText QuoteIfBlank(const TText& text) {
   return TText{'"' + text.Bytes + '"', text.CodePage};
 }
 
+namespace {
+
+// The text's bytes in UTF-8, which holds every character of every code page.
+std::string Utf8Bytes(const TText& text) {
+  uint32_t codePage = ResolveCodePage(text.CodePage);
+  return codePage == CodePageUtf8 ? text.Bytes
+                                  : ConvertCodePage(text.Bytes, codePage, CodePageUtf8);
+}
+
+}  // namespace
+
 TText ComposeProcessCommandLine(const TText& executable, const std::vector<TText>& parameters) {
-  std::string line = QuoteIfBlank(executable).Bytes;
+  std::string line = Utf8Bytes(QuoteIfBlank(executable));
   for (const TText& parameter : parameters) {
     line += ' ';
-    line += QuoteIfBlank(parameter).Bytes;
+    line += Utf8Bytes(QuoteIfBlank(parameter));
   }
-  return AnsiText(line);
+  return TText{line, CodePageUtf8};
 }
 
 TText InterpreterCommandLine(const TText& commandLine) {

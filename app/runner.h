@@ -18,7 +18,9 @@
 TText QuoteIfBlank(const TText& text);
 
 /// The command line for CreateProcessW: QuoteIfBlank of the executable, then for each parameter
-/// in order a blank and QuoteIfBlank of the parameter. The texts are ANSI, and so is the result.
+/// in order a blank and QuoteIfBlank of the parameter. Each text is taken in its own code page;
+/// the result is UTF-8, so that it holds every character of them all (ANSI and UTF-8 texts meet
+/// here: the interpreter's name and the command line typed).
 TText ComposeProcessCommandLine(const TText& executable, const std::vector<TText>& parameters);
 
 /// The command line that runs commandLine through the interpreter: CMD.EXE with the two
@@ -90,11 +92,12 @@ struct TRunResultRec {
   uint64_t BytesDiscarded = 0;
 };
 
-/// Runs commandLine (ANSI) through the system's own CMD.EXE /C, with the tool's standard input,
-/// and both its output streams into one pipe, and returns once the interpreter has ended: what it
-/// wrote and its exit status. Keeps at most captureLimit bytes of output; the rest is read and
-/// dropped, so the command never waits on a full pipe. Returns at once when the start fails,
-/// with commandExitStatus unchanged and the failure's step and error code; an interpreter's line
+/// Runs commandLine (UTF-8 from the front end; any code page will do) through the system's own
+/// CMD.EXE /C (on 64-bit Windows the native one), with the tool's standard input, and both its
+/// output streams into one pipe, and returns once the interpreter has ended: what it wrote and
+/// its exit status. Keeps at most captureLimit bytes of output; the rest is read and dropped, so
+/// the command never waits on a full pipe. Returns at once when the start fails, with
+/// commandExitStatus unchanged and the failure's step and error code; an interpreter's line
 /// longer than ProcessCommandLineLimit fails as CreateProcessW fails it on Windows (error 206).
 /// Processes the interpreter starts are not waited for: what they write after the interpreter has
 /// ended and the pipe has been emptied is lost. Throws nothing; every handle of the run is closed

@@ -178,6 +178,46 @@ void Collect(TPipeReaderRec& reader, HANDLE process) {
   if (!reader.Broken) ReadAvailable(reader, FinalReads);
 }
 
+// Whether this 32-bit process runs under WOW64, on 64-bit Windows. Looked up at run time: the
+// call is missing from the oldest 32-bit systems, which have no WOW64.
+bool RunsUnderWow64() {
+  using TIsWow64Process = BOOL(WINAPI*)(HANDLE, PBOOL);
+  FARPROC found = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "IsWow64Process");
+  if (found == nullptr) return false;
+  // Through a plain function type: GCC warns about a cast between unrelated function types.
+  auto isWow64Process = reinterpret_cast<TIsWow64Process>(reinterpret_cast<void (*)()>(found));
+  BOOL wow64 = FALSE;
+  return isWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
+bool IsFile(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The full path of the interpreter that runs the command: the one a CMD prompt of the system
+// would be. Under WOW64 the system directory is the 32-bit one, whose cmd.exe would run the
+// command as a 32-bit process sees the system (x86, Program Files (x86), the 32-bit registry
+// view, nothing that lives only in the native System32); WOW64 names the native System32
+// "Sysnative" for 32-bit processes. When that file is not there (a WOW64 without the alias),
+// the system directory's cmd.exe. Empty, with the error set, when no folder can be read.
+std::wstring InterpreterPath() {
+  if (RunsUnderWow64()) {
+    wchar_t windowsDirectory[MAX_PATH];
+    UINT length = GetSystemWindowsDirectoryW(windowsDirectory, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) {
+      std::wstring native(windowsDirectory, length);
+      if (native.back() != L'\\') native += L'\\';  // a Windows folder at a drive's root
+      native += L"Sysnative\\cmd.exe";
+      if (IsFile(native)) return native;
+    }
+  }
+  wchar_t systemDirectory[MAX_PATH];
+  UINT length = GetSystemDirectoryW(systemDirectory, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return std::wstring();
+  return std::wstring(systemDirectory, length) + L"\\cmd.exe";
+}
+
 std::wstring WideText(const TText& text) {
   if (text.Empty()) return std::wstring();
   uint32_t codePage = ResolveCodePage(text.CodePage);
@@ -206,12 +246,10 @@ TRunResultRec StartAndCollect(const TText& commandLine, int32_t commandExitStatu
 
   // The system's interpreter, by its full path: without one, CreateProcessW would look in the
   // tool's folder and the current directory first, and run any CMD.EXE found there.
-  wchar_t systemDirectory[MAX_PATH];
-  UINT directoryLength = GetSystemDirectoryW(systemDirectory, MAX_PATH);
-  if (directoryLength == 0 || directoryLength >= MAX_PATH) {
+  std::wstring interpreter = InterpreterPath();
+  if (interpreter.empty()) {
     return FailedStart("GetSystemDirectoryW", GetLastError(), commandExitStatus);
   }
-  std::wstring interpreter = std::wstring(systemDirectory, directoryLength) + L"\\cmd.exe";
 
   // One instance, and only if the name is new: a pipe someone else made under the name is never
   // joined.

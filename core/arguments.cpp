@@ -45,7 +45,7 @@ std::vector<TText> SplitCommandLineText(std::string_view line, int* tokenCount,
         ++i;
       }
     }
-    if (count > 0) arguments.push_back(AnsiText(token));
+    if (count > 0) arguments.push_back(TText{token, CodePageUtf8});
     if (count > 0 && quoted) quoted->push_back(quotedToken);
     ++count;
   }

@@ -11,14 +11,17 @@
 /// The tokens of a command line after the first (the program's name as typed), by chronex's
 /// rules: bytes 1 to 32 separate tokens outside quotes; a lone double quote toggles quoting and a
 /// doubled one vanishes; there is no escape character; a NUL byte ends the line. Empty tokens
-/// count. Sets *tokenCount to the number of tokens, the first included (0 for a blank line).
-/// When quoted is given, sets it to one flag per argument: whether its token held a lone double
-/// quote, which switches quoting (a doubled one switches nothing and does not count).
+/// count. Sets *tokenCount to the number of tokens, the first included (0 for a blank line). The
+/// line is UTF-8, and so are the tokens: the rules look only at ASCII bytes, which UTF-8 never
+/// uses inside a character of more than one byte. When quoted is given, sets it to one flag per
+/// argument: whether its token held a lone double quote, which switches quoting (a doubled one
+/// switches nothing and does not count).
 std::vector<TText> SplitCommandLineText(std::string_view commandLine, int* tokenCount,
                                         std::vector<bool>* quoted = nullptr);
 
-/// Fills the argument table from the process command line and the executable's path (entry 0).
-/// Process start-up calls it once with GetCommandLineA and GetModuleFileNameA.
+/// Fills the argument table from the process command line (UTF-8) and the executable's path
+/// (entry 0, ANSI). Process start-up calls it once with GetCommandLineW made UTF-8, so that every
+/// character typed is kept, and with GetModuleFileNameA.
 void SplitCommandLine(std::string_view commandLine, std::string_view modulePath);
 
 /// The number of arguments after the program's name; -1 when the command line held no token.

@@ -12,14 +12,19 @@ std::string UpperCaseAscii(std::string_view bytes) {
 }
 
 TText QuoteIfNeeded(const TText& s) {
-  std::string bytes = s.Bytes;
-  if (ResolveCodePage(s.CodePage) != AnsiCodePage) {
-    bytes = ConvertCodePage(s.Bytes, ResolveCodePage(s.CodePage), AnsiCodePage);
+  // A UTF-8 text (the arguments) keeps its code page: made ANSI, every character the ANSI code
+  // page lacks would become another. The blank, the semicolon and the quote are the same byte
+  // in both.
+  TText result = s;
+  if (s.CodePage != CodePageUtf8) {
+    uint32_t codePage = ResolveCodePage(s.CodePage);
+    if (codePage != AnsiCodePage) result.Bytes = ConvertCodePage(s.Bytes, codePage, AnsiCodePage);
+    result.CodePage = CodePageAnsi;
   }
-  if (bytes.empty() || bytes.find_first_of(" ;") != std::string::npos) {
-    bytes = '"' + bytes + '"';
+  if (result.Bytes.empty() || result.Bytes.find_first_of(" ;") != std::string::npos) {
+    result.Bytes = '"' + result.Bytes + '"';
   }
-  return TText{bytes, CodePageAnsi};
+  return result;
 }
 
 TText ReplaceText(const TText& source, const TText& pattern, const TText& replacement,

@@ -15,7 +15,8 @@ constexpr uint32_t CodePageOem = 1;
 constexpr uint32_t CodePageUtf8 = 65001;
 
 /// A text value: bytes, which may hold NUL, and the code page they are in. Texts from the system
-/// (arguments, paths, locale names, rendered times, the command's output) are ANSI.
+/// (paths, locale names, rendered times, the command's output) are ANSI; the arguments are UTF-8,
+/// so that they hold every character typed.
 struct TText {
   std::string Bytes;
   uint32_t CodePage = CodePageAnsi;
@@ -37,7 +38,8 @@ std::string UpperCaseAscii(std::string_view bytes);
 
 /// S wrapped in one double quote on each side when it is empty or holds a blank or a semicolon;
 /// S unchanged otherwise. Nothing inside is escaped, and a tab does not cause quoting. The result
-/// is ANSI: a text in another code page is converted first.
+/// keeps the code page of a text tagged UTF-8 (the arguments); a text in any other code page is
+/// converted to ANSI first, and the result is ANSI.
 TText QuoteIfNeeded(const TText& s);
 
 /// Source with every occurrence of Pattern (or only the first, with firstOnly) replaced by

@@ -1,5 +1,6 @@
 // A test program linked with chronex's real process start-up: it prints the argument table and
-// the rebuilt command line, each byte string in hexadecimal, one item a line:
+// the rebuilt command line, each byte string in hexadecimal (entry 0 ANSI, the arguments and the
+// line UTF-8), one item a line:
 //   count=N / 0=HEX / 1=HEX ... / quoted=HEX / line=HEX
 // where quoted holds one character per argument: 1 when the argument was quoted, 0 when not.
 #include <cstdio>

@@ -49,6 +49,8 @@ def wine_env(locale=DEFAULT_LOCALE, prefix=PREFIX, extra=None):
     env = dict(os.environ)
     env["CHRONEX_WINEPREFIX"] = str(prefix)
     env["CHRONEX_LOCALE"] = locale  # tools/wine-run hands it to Wine as LC_ALL
+    # The kind of prefix tools/wine-run makes, should the prefix not be there yet.
+    env["CHRONEX_WINEARCH"] = "win32" if Path(prefix) == PREFIX32 else "win64"
     env.pop("LC_ALL", None)
     env.pop("LANG", None)
     env.pop("LANGUAGE", None)
@@ -126,12 +128,20 @@ def run_raw(command_line: bytes, *, app=None, launcher_args=(), **kwargs) -> Res
         os.unlink(cmdfile)
 
 
+def run_unicode(command_line: str, *, launcher_args=(), **kwargs) -> Result:
+    """Runs a program with exactly this command line, handed over as UTF-16 (CreateProcessW), so
+    that it may hold any character, whether the ANSI code page has it or not."""
+    return run_raw(command_line.encode("utf-8"), launcher_args=["-utf8", "1", *launcher_args],
+                   **kwargs)
+
+
 def run_on_console(command_line: bytes, *, console_code_page: int, locale=DEFAULT_LOCALE,
-                   timeout=DEFAULT_TIMEOUT) -> Result:
+                   timeout=DEFAULT_TIMEOUT, launcher_args=()) -> Result:
     """Runs a program with this exact command line from a launcher that has a console: under a
     pseudo-terminal (script), the launcher sets the console's output code page and starts the
     program with its standard output redirected to a file. out holds that file's bytes; what the
-    program writes to standard error goes to the terminal and is not kept."""
+    program writes to standard error goes to the terminal and is not kept. launcher_args go to
+    the launcher (["-utf8", "1"] for a command line given in UTF-8)."""
     SCRATCH.mkdir(parents=True, exist_ok=True)
     with tempfile.TemporaryDirectory(dir=SCRATCH) as folder:
         cmdfile = Path(folder) / "line.cmdline"
@@ -140,7 +150,7 @@ def run_on_console(command_line: bytes, *, console_code_page: int, locale=DEFAUL
         inner = " ".join(shlex.quote(a) for a in [
             str(WINE_RUN), "--prefix", str(prefix_for(locale)), str(LAUNCH), "-cmdfile",
             winpath(cmdfile),
-            "-conscp", str(console_code_page), "-stdout", winpath(outfile)])
+            "-conscp", str(console_code_page), "-stdout", winpath(outfile), *launcher_args])
         completed = subprocess.run(["script", "-qec", inner, "/dev/null"],
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, timeout=timeout,
@@ -244,6 +254,21 @@ def emit_pattern_blocks(size: int):
 def emit_pattern(size: int) -> bytes:
     """The bytes emit.exe writes for pattern:size."""
     return b"".join(emit_pattern_blocks(size))
+
+
+def interpreter_folder(prefix=PREFIX) -> Path:
+    """The folder whose cmd.exe chronex runs: system32, in a 64-bit prefix the 64-bit folder
+    (which a 32-bit program reaches as Sysnative), in a 32-bit one the only system folder."""
+    return Path(prefix) / "drive_c" / "windows" / "system32"
+
+
+def prefer_native_cmd(prefix: Path):
+    """Makes Wine run the file that stands as cmd.exe in a scratch prefix (a stand-in, or none at
+    all): by default it runs its built-in interpreter for that path whatever file lies there."""
+    result = run_wine("reg", ["add", "HKCU\\Software\\Wine\\DllOverrides", "/v", "cmd.exe",
+                              "/d", "native", "/f"], prefix=prefix)
+    if result.code != 0:
+        raise RuntimeError(f"reg add failed: {result.err!r}")
 
 
 def system_folder(prefix=PREFIX) -> Path:

@@ -3,18 +3,21 @@
 // program's exit code.
 //
 //   launch.exe -cmdfile FILE [-app PATH] [-stdout FILE] [-conscp N] [-timeout MS] [-time 1]
-//              [-wide 1]
+//              [-wide 1] [-utf8 1]
 //
-// FILE holds the command line's bytes as they are (ANSI). -app passes a separate application
-// name to CreateProcessA. -stdout hands the program a new file as its standard output. -conscp
-// sets the console's output code page first (only when the launcher has a console). The child
-// inherits the launcher's standard handles otherwise. Exit code 250 + a message on stderr when
-// the launch itself fails; 251 when -timeout passes before the program ends (it is then killed).
-// -time 1 writes "elapsed=SECONDS" on stderr at the end: from just before CreateProcessA to the
-// program's end, which leaves out the start of Wine itself (the benchmark's measure).
-// -wide 1 starts the program with CreateProcessW, the line and the application name converted
-// from the ANSI code page: Wine's CreateProcessA refuses a line of 32,767 characters or more (as
-// Windows does); its CreateProcessW starts the program all the same, with the line cut to 32,766.
+// FILE holds the command line's bytes as they are (ANSI, or UTF-8 with -utf8 1). -app passes a
+// separate application name to CreateProcessA. -stdout hands the program a new file as its
+// standard output. -conscp sets the console's output code page first (only when the launcher has
+// a console). The child inherits the launcher's standard handles otherwise. Exit code 250 + a
+// message on stderr when the launch itself fails; 251 when -timeout passes before the program ends
+// (it is then killed). -time 1 writes "elapsed=SECONDS" on stderr at the end: from just before
+// CreateProcessA to the program's end, which leaves out the start of Wine itself (the benchmark's
+// measure). -wide 1 starts the program with CreateProcessW, the line and the application name
+// converted from the ANSI code page: Wine's CreateProcessA refuses a line of 32,767 characters or
+// more (as Windows does); its CreateProcessW starts the program all the same, with the line cut to
+// 32,766. -utf8 1 takes FILE (and -app) as UTF-8 and starts the program with CreateProcessW: a
+// command line of characters that no ANSI code page holds, as a Unicode console or a shortcut gives
+// it.
 #include <windows.h>
 
 #include <cstdio>
@@ -31,11 +34,12 @@ int Fail(const char* what) {
   return 250;
 }
 
-// The ANSI bytes as UTF-16, NUL-ended (the test lines are ASCII, or ANSI text of the locale).
-std::wstring Widened(const std::string& ansi) {
-  int size = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+// The bytes, in this code page, as UTF-16, NUL-ended.
+std::wstring Widened(const std::string& bytes, UINT codePage) {
+  int length = static_cast<int>(bytes.size());
+  int size = MultiByteToWideChar(codePage, 0, bytes.data(), length, nullptr, 0);
   std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), size);
+  MultiByteToWideChar(codePage, 0, bytes.data(), length, wide.data(), size);
   return wide;
 }
 
@@ -49,6 +53,7 @@ int main(int argc, char** argv) {
   DWORD timeout = INFINITE;
   bool timed = false;
   bool wide = false;
+  bool utf8 = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "-cmdfile"))
       cmdFile = argv[i + 1];
@@ -64,7 +69,10 @@ int main(int argc, char** argv) {
       timed = !std::strcmp(argv[i + 1], "1");
     else if (!std::strcmp(argv[i], "-wide"))
       wide = !std::strcmp(argv[i + 1], "1");
+    else if (!std::strcmp(argv[i], "-utf8"))
+      utf8 = !std::strcmp(argv[i + 1], "1");
   }
+  if (utf8) wide = true;
   std::string commandLine;
   if (!cmdFile || !ReadWholeFile(cmdFile, &commandLine)) {
     std::fprintf(stderr, "launch: no -cmdfile, or it cannot be read\n");
@@ -93,7 +101,9 @@ int main(int argc, char** argv) {
   }
 
   std::string buffer = commandLine;  // CreateProcessA may write into its command line
-  std::wstring wideBuffer = Widened(commandLine), wideApp = app ? Widened(app) : std::wstring();
+  UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
+  std::wstring wideBuffer = Widened(commandLine, codePage);
+  std::wstring wideApp = app ? Widened(app, codePage) : std::wstring();
   LARGE_INTEGER frequency, began, ended;
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&began);

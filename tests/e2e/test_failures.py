@@ -1,43 +1,48 @@
-"""chronex when things go wrong around the command: an interpreter that cannot be started, and
-output beyond what chronex can keep. Each still gives the whole report, then says what happened
-on standard error and ends with its own exit code."""
+"""chronex when things go wrong around the command: an interpreter that cannot be started (on
+64-bit and on 32-bit Windows), and output beyond what chronex can keep. Each still gives the whole
+report, then says what happened on standard error and ends with its own exit code."""
 
-import shutil
 import unittest
 
-from harness import (BUILD, SCRATCH, WineTestCase, emit_line, emit_pattern, make_scratch_prefix,
-                     remove_scratch_prefix, run_chronex, run_wine, system_folder)
+from harness import (BUILD, PREFIX, PREFIX32, SCRATCH, WineTestCase, emit_line, emit_pattern,
+                     interpreter_folder, make_scratch_prefix, prefer_native_cmd,
+                     remove_scratch_prefix, run_chronex, system_folder)
 from test_report import report_pattern
 
 NO_CMD_PREFIX = SCRATCH / "prefix-no-cmd"
+NO_CMD_PREFIX32 = SCRATCH / "prefix-no-cmd32"
 CHRONEXCUT = BUILD / "chronexcut.exe"  # chronex with a capture limit of 4096 bytes
 
 
 def setUpModule():
-    make_scratch_prefix(NO_CMD_PREFIX)
-    # Wine would run its built-in interpreter in place of the missing file, unless told to
-    # prefer the file.
-    result = run_wine("reg", ["add", "HKCU\\Software\\Wine\\DllOverrides", "/v", "cmd.exe",
-                              "/d", "native", "/f"], prefix=NO_CMD_PREFIX)
-    if result.code != 0:
-        raise RuntimeError(f"reg add failed: {result.err!r}")
-    (system_folder(NO_CMD_PREFIX) / "cmd.exe").unlink()
+    # No cmd.exe in either system folder of a 64-bit prefix (the native one and the 32-bit one
+    # chronex falls back to), nor in the one of a 32-bit prefix.
+    for prefix, source in [(NO_CMD_PREFIX, PREFIX), (NO_CMD_PREFIX32, PREFIX32)]:
+        make_scratch_prefix(prefix, source)
+        # Wine would run its built-in interpreter in place of the missing file, unless told to
+        # prefer the file.
+        prefer_native_cmd(prefix)
+        for folder in {interpreter_folder(prefix), system_folder(prefix)}:
+            (folder / "cmd.exe").unlink()
 
 
 def tearDownModule():
     remove_scratch_prefix(NO_CMD_PREFIX)
+    remove_scratch_prefix(NO_CMD_PREFIX32)
 
 
 class FailedStartTest(WineTestCase):
     def test_the_report_then_the_failure_and_exit_code_1(self):
-        result = run_chronex(b"echo hello", prefix=NO_CMD_PREFIX)
-        self.assertEqual(result.code, 1, result)
-        parts = report_pattern(b"CHRONEX", b":").match(result.out)
-        self.assertIsNotNone(parts, result.out)
-        self.assertEqual(parts["output"], b"")
-        self.assertEqual((parts["status"], parts["code"]), (b"0", b"1"))
-        self.assertRegex(result.err, rb"\ACHRONEX: the command could not be started: "
-                                     rb"CreateProcessW failed with error 2: [^\r\n]+\r\n\Z")
+        for prefix in (NO_CMD_PREFIX, NO_CMD_PREFIX32):
+            with self.subTest(prefix=prefix.name):
+                result = run_chronex(b"echo hello", prefix=prefix)
+                self.assertEqual(result.code, 1, result)
+                parts = report_pattern(b"CHRONEX", b":").match(result.out)
+                self.assertIsNotNone(parts, result.out)
+                self.assertEqual(parts["output"], b"")
+                self.assertEqual((parts["status"], parts["code"]), (b"0", b"1"))
+                self.assertRegex(result.err, rb"\ACHRONEX: the command could not be started: "
+                                             rb"CreateProcessW failed with error 2: [^\r\n]+\r\n\Z")
 
 
 class CutOutputTest(WineTestCase):

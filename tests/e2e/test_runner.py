@@ -8,8 +8,8 @@ import shutil
 import tempfile
 import unittest
 
-from harness import (BUILD, PREFIX, RUNCAPTURE, SCRATCH, WineTestCase, emit_line, emit_pattern,
-                     run_capture, run_wine)
+from harness import (BUILD, PREFIX, PREFIX32, RUNCAPTURE, SCRATCH, WineTestCase, emit_line,
+                     emit_pattern, init_prefix, run_capture, run_wine)
 
 
 def hexed(data: bytes) -> str:
@@ -133,9 +133,14 @@ class LimitTest(RunnerTestCase):
 
 
 class InterpreterPathTest(RunnerTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        init_prefix(PREFIX32)
+
     def test_no_cmd_exe_but_the_systems_is_run(self):
         # A CMD.EXE beside the tool, or in the current directory: either would come before the
-        # system folder in CreateProcessW's search.
+        # system folder in CreateProcessW's search. On 64-bit and on 32-bit Windows.
         folder = SCRATCH / "stray-interpreter"
         beside, current = folder / "beside", folder / "current"
         shutil.rmtree(folder, ignore_errors=True)
@@ -145,9 +150,11 @@ class InterpreterPathTest(RunnerTestCase):
                 shutil.copyfile(BUILD / "cmdspy.exe", place / "CMD.EXE")
             tool = beside / "runcapture.exe"
             shutil.copyfile(RUNCAPTURE, tool)
-            for where, kwargs in [("beside", {"exe": tool}), ("current", {"cwd": current})]:
-                with self.subTest(where):
-                    self.assertBytes(self.capture(b"echo hello", **kwargs).output, b"hello\r\n")
+            for prefix in (PREFIX, PREFIX32):
+                for where, kwargs in [("beside", {"exe": tool}), ("current", {"cwd": current})]:
+                    with self.subTest(where, prefix=prefix.name):
+                        result = self.capture(b"echo hello", prefix=prefix, **kwargs)
+                        self.assertBytes(result.output, b"hello\r\n")
         finally:
             shutil.rmtree(folder, ignore_errors=True)
 

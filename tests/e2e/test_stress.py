@@ -18,8 +18,9 @@ import unittest
 
 from harness import (BUILD, DEFAULT_TIMEOUT, LAUNCH, PREFIX, SCRATCH, WINE_RUN,
                      WineTestCase, chronex_line, emit_line, emit_pattern, emit_pattern_blocks,
-                     make_scratch_prefix, remove_scratch_prefix, run_chronex, run_raw, run_wine,
-                     system_folder, wine_env, winpath, write_cmdfile)
+                     interpreter_folder, make_scratch_prefix, prefer_native_cmd,
+                     remove_scratch_prefix, run_chronex, run_raw, wine_env, winpath,
+                     write_cmdfile)
 from test_report import checked_report
 
 HEAVY_TIMEOUT = 300  # for runs that move hundreds of megabytes
@@ -141,11 +142,8 @@ class CommandLineLengthTest(StressTestCase):
         super().setUpClass()
         # A prefix whose cmd.exe is the stand-in that writes back the line it was given.
         cls.spy_prefix = make_scratch_prefix(SCRATCH / "prefix-stress-spy")
-        shutil.copyfile(BUILD / "cmdspy.exe", system_folder(cls.spy_prefix) / "cmd.exe")
-        result = run_wine("reg", ["add", "HKCU\\Software\\Wine\\DllOverrides", "/v", "cmd.exe",
-                                  "/d", "native", "/f"], prefix=cls.spy_prefix)
-        if result.code != 0:
-            raise RuntimeError(f"reg add failed: {result.err!r}")
+        shutil.copyfile(BUILD / "cmdspy.exe", interpreter_folder(cls.spy_prefix) / "cmd.exe")
+        prefer_native_cmd(cls.spy_prefix)
 
     @classmethod
     def tearDownClass(cls):

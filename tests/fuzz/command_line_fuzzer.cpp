@@ -1,7 +1,8 @@
 // Fuzz target: splitting a command line into the argument table and rebuilding the command line
 // to time from it. Any line splits and rebuilds without a fault, and the rebuilt line of
 // arguments that can survive rebuilding splits into the same arguments again, quoted where the
-// interpreter would act on them otherwise and bare where the user left them bare.
+// interpreter would act on them otherwise and bare where the user left them bare. The line is
+// UTF-8, as process start-up reads it: arguments of any characters keep every one of them.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <climits>
@@ -123,8 +124,59 @@ void CheckRebuildRoundTrip(const std::vector<std::string>& arguments,
   }
 }
 
+// UTF-8 bytes that are whole characters: no character cut, no surrogate, no overlong form.
+bool IsWholeUtf8(const std::string& bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    size_t extra = 0;
+    if (c >= 0xF0 && c < 0xF5) {
+      extra = 3;
+    } else if (c >= 0xE0 && c < 0xF0) {
+      extra = 2;
+    } else if (c >= 0xC2 && c < 0xE0) {
+      extra = 1;
+    } else if (c >= 0x80) {
+      return false;  // a continuation byte first, or a byte UTF-8 never uses
+    }
+    if (i + extra >= bytes.size()) return false;
+    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+    for (size_t k = 1; k <= extra; ++k) {
+      unsigned char next = static_cast<unsigned char>(bytes[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
+      return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+std::string EncodeUtf8(char32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+  return out;
+}
+
 // What holds for every line: the table matches the split, indexes outside it give the empty
-// text, no argument holds a double quote, and the rebuilt line is trimmed and holds no NUL.
+// text, no argument holds a double quote, every argument and the rebuilt line are tagged UTF-8,
+// and the rebuilt line is trimmed and holds no NUL.
 void CheckAnyLine(const std::string& line, const std::string& modulePath) {
   SplitCommandLine(line, modulePath);
   int tokens = 0;
@@ -152,12 +204,16 @@ void CheckAnyLine(const std::string& line, const std::string& modulePath) {
     }
   }
   std::vector<std::string> arguments = TableArguments();
-  for (const std::string& argument : arguments) {
-    if (argument.find('"') != std::string::npos || argument.find('\0') != std::string::npos) {
+  for (int i = 1; i <= ProgramArgumentCount(); ++i) {
+    const std::string& argument = ProgramArgument(i).Bytes;
+    if (argument.find('"') != std::string::npos || argument.find('\0') != std::string::npos ||
+        ProgramArgument(i).CodePage != CodePageUtf8) {
       FuzzFailure("argument " + Visible(argument) + " of " + Visible(line));
     }
   }
-  std::string rebuilt = BuildCommandLine().Bytes;
+  TText rebuiltText = BuildCommandLine();
+  if (rebuiltText.CodePage != CodePageUtf8) FuzzFailure("rebuilt line not tagged UTF-8");
+  const std::string& rebuilt = rebuiltText.Bytes;
   if (!rebuilt.empty() && (static_cast<unsigned char>(rebuilt.front()) <= 32 ||
                            static_cast<unsigned char>(rebuilt.back()) <= 32)) {
     FuzzFailure("rebuilt line not trimmed: " + Visible(rebuilt));
@@ -191,15 +247,49 @@ void CheckMadeArguments(FuzzedDataProvider& data) {
   CheckRebuildRoundTrip(arguments, TableQuoted());
 }
 
+// Arguments of characters from the whole of Unicode (less the surrogates, the double quote and
+// the controls, which cannot survive rebuilding), in UTF-8: they split back into exactly
+// themselves, and the rebuilt line keeps every character whole.
+void CheckMadeUtf8Arguments(FuzzedDataProvider& data) {
+  std::vector<std::string> arguments;
+  std::string line = kProgramToken;
+  while (data.remaining_bytes() > 0 && arguments.size() < 32) {
+    std::string argument;
+    for (size_t n = data.ConsumeIntegralInRange<size_t>(0, 16); n > 0; --n) {
+      char32_t cp = data.ConsumeIntegralInRange<char32_t>(0x20, 0x10FFFF);
+      if (cp == '"' || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
+      argument += EncodeUtf8(cp);
+    }
+    arguments.push_back(argument);
+    line += "\"" + argument + "\" ";
+  }
+  SplitCommandLine(line, "C:\\chronex.exe");
+  if (TableArguments() != arguments) {
+    FuzzFailure("line " + Visible(line) + " splits into " + Show(TableArguments()) + "instead of " +
+                Show(arguments));
+  }
+  std::string rebuilt = BuildCommandLine().Bytes;
+  if (!IsWholeUtf8(rebuilt)) FuzzFailure("rebuilt line cuts a character: " + Visible(rebuilt));
+  CheckRebuildRoundTrip(arguments, TableQuoted());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FuzzedDataProvider data(bytes, size);
-  if (data.ConsumeBool()) {
-    CheckMadeArguments(data);
-  } else {
-    std::string modulePath = data.ConsumeRandomLengthString(300);
-    CheckAnyLine(data.ConsumeRemainingBytesAsString(), modulePath);
+  // 0: any line; 1: arguments of any bytes; 2: arguments of any characters, in UTF-8.
+  switch (data.ConsumeIntegralInRange<int>(0, 2)) {
+    case 0: {
+      std::string modulePath = data.ConsumeRandomLengthString(300);
+      CheckAnyLine(data.ConsumeRemainingBytesAsString(), modulePath);
+      break;
+    }
+    case 1:
+      CheckMadeArguments(data);
+      break;
+    default:
+      CheckMadeUtf8Arguments(data);
+      break;
   }
   return 0;
 }

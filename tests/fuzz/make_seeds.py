@@ -67,6 +67,14 @@ def command_line():
             i.string(a)
         return i
 
+    def made_utf8(*arguments):  # mode 2: a length, then each character less 0x20, in 3 bytes
+        i = Input().integer(2)
+        for a in arguments:
+            i.integer(len(a))
+            for c in a:
+                i.integer(ord(c) - 0x20, 3)
+        return i
+
     return {
         "plain": any_line(b"chronex dir /w"),
         "interpreter": any_line(b"chronex CMD /C dir c:\\"),
@@ -76,6 +84,8 @@ def command_line():
         "made_bytes": made(b"\xe9t\xe9", b"a\\b", b"'q r'", b"/K"),
         "interpreter_characters": any_line(b'chronex del "a,b" "c=d" x"&"y "(e)" dir | sort ^ a""<b'),
         "made_interpreter_characters": made(b"echo", b"x>b.txt", b"a|b", b"^", b"f(g)", b"a & b"),
+        "made_utf8": made_utf8("del", "photo \u2603.txt", "", "\u0444\u0430\u0439;\u65e5\U0001f600"),
+        "utf8_line": any_line("chronex type \"\u0444\u0430\u0439\u043b \u2603.txt\"".encode()),
     }
 
 

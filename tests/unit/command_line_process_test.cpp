@@ -1,5 +1,6 @@
 // Windows only: every command line of the table handed to a real process (argdump.exe, linked
-// with the real start-up code) through CreateProcessA, and the argument table it reports.
+// with the real start-up code) through CreateProcessA, and the argument table it reports (its
+// arguments in UTF-8, entry 0 in ANSI).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,19 @@ std::string FromHex(const std::string& hex) {
     out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   }
   return out;
+}
+
+// The table's lines are ANSI, given to CreateProcessA; the process reads its line as UTF-16, and
+// its arguments and rebuilt line are UTF-8.
+std::string Utf8FromAnsi(const std::string& ansi) {
+  if (ansi.empty()) return ansi;
+  int size = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), size);
+  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
+  return utf8;
 }
 
 // What argdump reports, as label -> bytes, from its "label=HEX" lines.
@@ -102,10 +116,12 @@ TEST(CommandLineProcess, TableOfCases) {
     ASSERT_EQ(dump.Count, static_cast<int>(c.Arguments.size())) << "tail [" << c.Tail << "]";
     ASSERT_EQ(dump.Entries.size(), c.Arguments.size() + 1);
     EXPECT_EQ(dump.Entries[0], program);
-    EXPECT_EQ(std::vector<std::string>(dump.Entries.begin() + 1, dump.Entries.end()), c.Arguments)
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.Arguments) arguments.push_back(Utf8FromAnsi(argument));
+    EXPECT_EQ(std::vector<std::string>(dump.Entries.begin() + 1, dump.Entries.end()), arguments)
         << "tail [" << c.Tail << "]";
     EXPECT_EQ(dump.Quoted, c.Quoted) << "tail [" << c.Tail << "]";
-    EXPECT_EQ(dump.Line, c.Rebuilt) << "tail [" << c.Tail << "]";
+    EXPECT_EQ(dump.Line, Utf8FromAnsi(c.Rebuilt)) << "tail [" << c.Tail << "]";
   }
 }
 

@@ -57,7 +57,19 @@ TEST(ProgramArgument, IndexesOutOfRangeAndTheCutPath) {
   EXPECT_EQ(ProgramArgument(-1).Bytes, "");
   EXPECT_EQ(ProgramArgument(3).Bytes, "");
   EXPECT_EQ(ProgramArgument(2).Bytes, "b");
-  EXPECT_EQ(ProgramArgument(2).CodePage, CodePageAnsi);
+}
+
+// The process command line is UTF-8 (argument 0, the module path, is ANSI): the arguments and
+// the rebuilt line carry that tag, so that every character reaches the interpreter and the
+// report converts them to its channel's code page.
+TEST(CommandLine, ArgumentsAndTheRebuiltLineAreUtf8) {
+  SplitCommandLine("t del \"photo \xE2\x98\x83.txt\" \xD1\x84;\xE6\x97\xA5", "C:\\t.exe");
+  EXPECT_EQ(ProgramArgument(0).CodePage, CodePageAnsi);
+  EXPECT_EQ(ProgramArgument(1), (TText{"del", CodePageUtf8}));
+  EXPECT_EQ(ProgramArgument(2), (TText{"photo \xE2\x98\x83.txt", CodePageUtf8}));
+  EXPECT_EQ(ProgramArgument(3), (TText{"\xD1\x84;\xE6\x97\xA5", CodePageUtf8}));
+  EXPECT_EQ(BuildCommandLine(),
+            (TText{"del \"photo \xE2\x98\x83.txt\" \"\xD1\x84;\xE6\x97\xA5\"", CodePageUtf8}));
 }
 
 // The flags beside the table: none outside 1 to n, and none left over from an earlier split.

@@ -36,6 +36,13 @@ TEST(ComposeProcessCommandLine, QuotesEachItemOnItsOwn) {
       "t \"a b\"  c\"d e");
 }
 
+TEST(ComposeProcessCommandLine, AnsiAndUtf8TextsMeetInUtf8) {
+  // An ANSI path (code page 1252) and a typed line with a character no ANSI code page holds.
+  TText line = ComposeProcessCommandLine(AnsiText("C:\\caf\xE9\\t.exe"),
+                                         {TText{"\xE2\x98\x83 x", CodePageUtf8}});
+  EXPECT_EQ(line, (TText{"C:\\caf\xC3\xA9\\t.exe \"\xE2\x98\x83 x\"", CodePageUtf8}));
+}
+
 TEST(InterpreterCommandLine, TwoParametersSlashCAndTheLine) {
   struct Case {
     const char* commandLine;
@@ -52,10 +59,14 @@ TEST(InterpreterCommandLine, TwoParametersSlashCAndTheLine) {
       {"\"C:\\a b\\t.exe\" \"x y\"", "CMD.EXE /C \"\"C:\\a b\\t.exe\" \"x y\"\""},
       {"", "CMD.EXE /C "},                                    // empty: nothing after /C
       {"echo a & echo b", "CMD.EXE /C \"echo a & echo b\""},  // the interpreter's operators inside
-      {"echo caf\xE9 au lait", "CMD.EXE /C \"echo caf\xE9 au lait\""},  // bytes above 127 kept
+      // Characters of more than one byte kept whole: one of 1252, a snowman, one past 0xFFFF.
+      {"echo caf\xC3\xA9 \xE2\x98\x83\xF0\x9F\x98\x80",
+       "CMD.EXE /C \"echo caf\xC3\xA9 \xE2\x98\x83\xF0\x9F\x98\x80\""},
   };
+  // The line as the front end gives it: UTF-8.
   for (const Case& c : cases) {
-    EXPECT_EQ(InterpreterCommandLine(AnsiText(c.commandLine)), AnsiText(c.processLine))
+    EXPECT_EQ(InterpreterCommandLine(TText{c.commandLine, CodePageUtf8}),
+              (TText{c.processLine, CodePageUtf8}))
         << "command line [" << c.commandLine << "]";
   }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/codepage.h"
+
 namespace {
 
 TEST(QuoteIfNeeded, QuotesEmptyBlankAndSemicolonOnly) {
@@ -25,9 +27,17 @@ TEST(QuoteIfNeeded, QuotesEmptyBlankAndSemicolonOnly) {
   }
 }
 
-TEST(QuoteIfNeeded, ConvertsTextsOfOtherCodePagesToAnsi) {
-  TText utf8{"caf\xC3\xA9 au lait", CodePageUtf8};
-  EXPECT_EQ(QuoteIfNeeded(utf8), AnsiText("\"caf\xE9 au lait\""));
+TEST(QuoteIfNeeded, KeepsUtf8AndConvertsOtherCodePagesToAnsi) {
+  // The arguments are UTF-8: every character stays, the ANSI code page's or not.
+  EXPECT_EQ(QuoteIfNeeded(TText{"caf\xC3\xA9 \xE2\x98\x83", CodePageUtf8}),
+            (TText{"\"caf\xC3\xA9 \xE2\x98\x83\"", CodePageUtf8}));
+  EXPECT_EQ(QuoteIfNeeded(TText{"\xE2\x98\x83", CodePageUtf8}),
+            (TText{"\xE2\x98\x83", CodePageUtf8}));
+  // Any other code page is made ANSI: here code page 1252 text under an ANSI code page of UTF-8.
+  uint32_t savedAnsi = AnsiCodePage;
+  AnsiCodePage = CodePageUtf8;
+  EXPECT_EQ(QuoteIfNeeded(TText{"caf\xE9 x", 1252}), AnsiText("\"caf\xC3\xA9 x\""));
+  AnsiCodePage = savedAnsi;
 }
 
 TEST(ReplaceText, Cases) {
