@@ -259,7 +259,8 @@ TRunResultRec StartAndCollect(const TText& commandLine, int32_t commandExitStatu
   PROCESS_INFORMATION started = {};
   // Started suspended when there is a job, so that it is in the job before it starts anything.
   TCommandJob job;
-  DWORD suspended = job.Held() ? CREATE_SUSPENDED : 0;
+  DWORD creationFlags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | NORMAL_PRIORITY_CLASS |
+                        (job.Held() ? CREATE_SUSPENDED : 0);
   BOOL ok;
   DWORD startError;
   {
@@ -269,10 +270,9 @@ TRunResultRec StartAndCollect(const TText& commandLine, int32_t commandExitStatu
     // that is the command's too.
     TInheritanceWithheld output(StdOutputHandle != StdInputHandle ? StdOutputHandle : nullptr);
     TInheritanceWithheld error(StdErrorHandle != StdInputHandle ? StdErrorHandle : nullptr);
-    ok = CreateProcessW(
-        interpreter.c_str(), processCommandLine.data(), &processAttributes, &threadAttributes, TRUE,
-        CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | NORMAL_PRIORITY_CLASS | suspended, nullptr,
-        nullptr, &startup, &started);
+    ok = CreateProcessW(interpreter.c_str(), processCommandLine.data(), &processAttributes,
+                        &threadAttributes, TRUE, creationFlags, nullptr, nullptr, &startup,
+                        &started);
     startError = GetLastError();
   }
   // Only the command may hold its end now, so that the pipe ends when the command's side is done.
