@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/front_end.h"
+#include "app/interrupt.h"
 #include "app/report.h"
 #include "app/runner.h"
 #include "app/usage.h"
@@ -14,6 +15,7 @@
 #include "core/channel.h"
 #include "core/core_state.h"
 #include "core/datetime.h"
+#include "core/moment.h"
 #include "core/program_info.h"
 
 namespace {
@@ -29,7 +31,10 @@ void Complain(const std::string& message, const TText& detail = TText{}) {
 
 void TimedRun() {
   CommandLine = BuildCommandLine();
-  DateTimeValue startTime = CurrentLocalDateTime();
+  // Both times from the UTC clock, each shown in the local offset of its own instant: the elapsed
+  // time stays right when daylight saving time begins or ends during the run.
+  TMomentRec start = CurrentMoment();
+  DateTimeValue startTime = LocalDateTimeOf(start);
   WriteReportOpening(CommandLine, startTime);
 
   CapturedOutput = TText{};
@@ -37,17 +42,21 @@ void TimedRun() {
   // Moved, not copied: a capture that took the memory there was leaves none for a copy.
   CapturedOutput = std::move(run.CapturedOutput);
   CommandExitStatus = run.CommandExitStatus;
-  // The end is read the moment the command has ended: writing its output can take far longer
-  // than the command did (a console prints slowly), and that is chronex's time, not the command's.
-  DateTimeValue endTime = CurrentLocalDateTime();
+  // The end is read the moment the command has ended, an interrupted one too: writing its output
+  // can take far longer than the command did (a console prints slowly), and that is chronex's
+  // time, not the command's.
+  TMomentRec end = CurrentMoment();
   WriteCapturedOutput(CapturedOutput);
 
   if (!run.Started) {
     ExitCode = ExitCodeStartFailed;
+  } else if (!run.InterruptedBy.Empty()) {
+    ExitCode = ExitCodeInterrupted;
   } else if (run.OutputCut) {
     ExitCode = ExitCodeOutputCut;
   }
-  WriteReportClosing(startTime, endTime, CommandExitStatus, ExitCode);
+  WriteReportClosing(startTime, LocalDateTimeOf(end), ElapsedBetween(start, end), CommandExitStatus,
+                     ExitCode);
 
   if (!run.Started) {
     Complain("the command could not be started: " + run.FailedStep.Bytes + " failed with error " +
@@ -57,6 +66,11 @@ void TimedRun() {
     Complain("the command's output was cut after " + std::to_string(run.BytesKept) +
              " bytes: there was no room to keep more");
   }
+  if (!run.InterruptedBy.Empty()) {
+    Complain("the run was interrupted by " + run.InterruptedBy.Bytes +
+             ": the command and the processes it started were ended");
+  }
+  InterruptReportWritten();
 }
 
 }  // namespace

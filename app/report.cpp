@@ -36,12 +36,12 @@ void WriteCapturedOutput(const TText& capturedOutput) {
   EndLine(OutChannel);
 }
 
-void WriteReportClosing(DateTimeValue startTime, DateTimeValue endTime, int32_t commandExitStatus,
-                        int32_t exitCode) {
+void WriteReportClosing(DateTimeValue startTime, DateTimeValue endTime, DateTimeValue elapsed,
+                        int32_t commandExitStatus, int32_t exitCode) {
   TimeLine(" :    Start Time :  ", startTime, false);
   TimeLine(" :      End Time :  ", endTime, false);
   Label(" :  Elapsed Time :  ");
-  WriteText(OutChannel, RenderDateTime(ReportElapsedPattern, endTime - startTime, true));
+  WriteText(OutChannel, RenderDateTime(ReportElapsedPattern, elapsed, true));
   WriteLiteral(OutChannel, "\r\n");
   EndLine(OutChannel);
   WriteLiteral(OutChannel, "ERRORLEVEL = ");

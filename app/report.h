@@ -20,8 +20,9 @@ void WriteReportOpening(const TText& commandLine, DateTimeValue startTime);
 void WriteCapturedOutput(const TText& capturedOutput);
 
 /// Items 5 to 8: start, end and elapsed times, and the ERRORLEVEL line with the command's
-/// status and the tool's exit code, each of the last two followed by an empty line.
-void WriteReportClosing(DateTimeValue startTime, DateTimeValue endTime, int32_t commandExitStatus,
-                        int32_t exitCode);
+/// status and the tool's exit code, each of the last two followed by an empty line. The elapsed
+/// time is given apart from the two local times, which may differ in their offsets from UTC.
+void WriteReportClosing(DateTimeValue startTime, DateTimeValue endTime, DateTimeValue elapsed,
+                        int32_t commandExitStatus, int32_t exitCode);
 
 #endif  // CHRONEX_APP_REPORT_H_

@@ -90,6 +90,10 @@ struct TRunResultRec {
   uint64_t BytesKept = 0;
   /// The bytes read after the cut and dropped.
   uint64_t BytesDiscarded = 0;
+  /// What interrupted the run (Ctrl+C, Ctrl+Break, the console's closing, logoff, shutdown), in
+  /// words; empty when nothing did. The command and every process it started were then ended,
+  /// the interpreter with the status 0xC000013A unless it had ended before.
+  TText InterruptedBy;
 };
 
 /// Runs commandLine (UTF-8 from the front end; any code page will do) through the system's own
@@ -100,8 +104,10 @@ struct TRunResultRec {
 /// commandExitStatus unchanged and the failure's step and error code; an interpreter's line
 /// longer than ProcessCommandLineLimit fails as CreateProcessW fails it on Windows (error 206).
 /// Processes the interpreter starts are not waited for: what they write after the interpreter has
-/// ended and the pipe has been emptied is lost. Throws nothing; every handle of the run is closed
-/// on return.
+/// ended and the pipe has been emptied is lost. They run in a job with the interpreter: an
+/// interruption (interrupt.h) ends them all and the run, and so does the tool's own end while the
+/// command runs; after a normal end they run on. Throws nothing; every handle of the run is
+/// closed on return.
 TRunResultRec RunCommandCaptured(const TText& commandLine, int32_t commandExitStatus,
                                  uint64_t captureLimit);
 

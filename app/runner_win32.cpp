@@ -5,6 +5,8 @@
 #include <new>
 #include <string>
 
+#include "app/command_job.h"
+#include "app/interrupt.h"
 #include "app/runner.h"
 #include "core/codepage.h"
 #include "core/process.h"
@@ -139,8 +141,17 @@ void ReadAvailable(TPipeReaderRec& reader, int maxReads) {
   }
 }
 
-// Collects the output until the interpreter has ended, then empties the pipe.
-void Collect(TPipeReaderRec& reader, HANDLE process) {
+// Waits up to `milliseconds` for the interpreter's end or an interruption (the event, when there
+// is one): WAIT_OBJECT_0 for either, WAIT_TIMEOUT, or WAIT_FAILED.
+DWORD WaitForEnd(HANDLE process, HANDLE interrupt, DWORD milliseconds) {
+  HANDLE waits[2] = {process, interrupt};
+  DWORD result = WaitForMultipleObjects(interrupt != nullptr ? 2 : 1, waits, FALSE, milliseconds);
+  return result == WAIT_OBJECT_0 + 1 ? WAIT_OBJECT_0 : result;
+}
+
+// Collects the output until the interpreter has ended, or until an interruption, which ends the
+// command's tree; then empties the pipe.
+void Collect(TPipeReaderRec& reader, HANDLE process, HANDLE interrupt, TCommandJob& job) {
   for (;;) {
     DWORD result;
     if (!reader.Pending && !reader.Broken) {
@@ -148,7 +159,7 @@ void Collect(TPipeReaderRec& reader, HANDLE process) {
       if (start == TReadStart::Completed || start == TReadStart::Failed) {
         // After a read that completed at once, only a look at the process, then the next read;
         // after a failed one, a short wait before trying again.
-        result = WaitForSingleObject(process, start == TReadStart::Completed ? 0 : 10);
+        result = WaitForEnd(process, interrupt, start == TReadStart::Completed ? 0 : 10);
         if (result == WAIT_TIMEOUT) continue;
         break;
       }
@@ -156,19 +167,22 @@ void Collect(TPipeReaderRec& reader, HANDLE process) {
     if (reader.Pending) {
       // The process comes first: were the pipe first, a process the interpreter started that
       // writes without pause would keep the end from being seen.
-      HANDLE waits[2] = {process, reader.Overlapped.hEvent};
-      result = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+      HANDLE waits[3] = {process, reader.Overlapped.hEvent, interrupt};
+      result = WaitForMultipleObjects(interrupt != nullptr ? 3 : 2, waits, FALSE, INFINITE);
     } else {
-      result = WaitForSingleObject(process, INFINITE);  // the pipe has ended
+      result = WaitForEnd(process, interrupt, INFINITE);  // the pipe has ended
     }
     if (result != WAIT_OBJECT_0 + 1) break;
     if (!FinishRead(reader, false) && !reader.Broken &&
-        WaitForSingleObject(process, 10) != WAIT_TIMEOUT) {
+        WaitForEnd(process, interrupt, 10) != WAIT_TIMEOUT) {
       break;  // a failed read, then a short wait as above
     }
   }
-  // Here the process has ended (or, with valid handles never, a wait failed: ending the run
-  // beats a loop that spins).
+  // Here the process has ended, or the run was interrupted (or, with valid handles never, a wait
+  // failed: ending the run beats a loop that spins). Nothing of an interrupted tree writes again.
+  if (interrupt != nullptr && WaitForSingleObject(interrupt, 0) == WAIT_OBJECT_0) {
+    job.EndTree(process, InterruptExitCode);
+  }
   if (reader.Pending) {
     // A process the interpreter started may hold the pipe open for long; what the read got
     // before the cancel is kept.
@@ -281,6 +295,10 @@ TRunResultRec StartAndCollect(const TText& commandLine, int32_t commandExitStatu
   SECURITY_ATTRIBUTES processAttributes = {sizeof processAttributes, nullptr, FALSE};
   SECURITY_ATTRIBUTES threadAttributes = {sizeof threadAttributes, nullptr, FALSE};
   PROCESS_INFORMATION started = {};
+  // Started suspended when there is a job, so that it is in the job before it starts anything.
+  TCommandJob job;
+  DWORD creationFlags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | NORMAL_PRIORITY_CLASS |
+                        (job.Held() ? CREATE_SUSPENDED : 0);
   BOOL ok;
   DWORD startError;
   {
@@ -291,9 +309,8 @@ TRunResultRec StartAndCollect(const TText& commandLine, int32_t commandExitStatu
     TInheritanceWithheld output(StdOutputHandle != StdInputHandle ? StdOutputHandle : nullptr);
     TInheritanceWithheld error(StdErrorHandle != StdInputHandle ? StdErrorHandle : nullptr);
     ok = CreateProcessW(interpreter.c_str(), processCommandLine.data(), &processAttributes,
-                        &threadAttributes, TRUE,
-                        CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | NORMAL_PRIORITY_CLASS,
-                        nullptr, nullptr, &startup, &started);
+                        &threadAttributes, TRUE, creationFlags, nullptr, nullptr, &startup,
+                        &started);
     startError = GetLastError();
   }
   // Only the command may hold its end now, so that the pipe ends when the command's side is done.
@@ -301,12 +318,19 @@ TRunResultRec StartAndCollect(const TText& commandLine, int32_t commandExitStatu
   if (!ok) return FailedStart("CreateProcessW", startError, commandExitStatus);
   TOwnedHandle process(started.hProcess);
   TOwnedHandle thread(started.hThread);
+  if (DWORD error = job.Admit(process.Get(), thread.Get())) {
+    return FailedStart("ResumeThread", error, commandExitStatus);
+  }
 
   TPipeReaderRec reader;
   reader.Pipe = readEnd.Get();
   reader.Overlapped.hEvent = readDone.Get();
   reader.Buffer.Limit = captureLimit;
-  Collect(reader, process.Get());
+  HANDLE interrupt = ArmInterrupt();
+  Collect(reader, process.Get(), interrupt, job);
+  // An interruption that came as the interpreter ended still ends what it left running.
+  const char* interruptedBy = DisarmInterrupt();
+  if (*interruptedBy != '\0') job.EndTree(process.Get(), InterruptExitCode);
 
   TRunResultRec result;
   result.Started = true;
@@ -320,6 +344,7 @@ TRunResultRec StartAndCollect(const TText& commandLine, int32_t commandExitStatu
   result.BytesKept = reader.Buffer.Bytes.size();
   result.BytesDiscarded = reader.Buffer.Discarded;
   result.CapturedOutput = TakeCapturedOutput(reader.Buffer);
+  result.InterruptedBy = AnsiText(interruptedBy);
   return result;
 }
 

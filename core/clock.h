@@ -1,6 +1,7 @@
-// The local wall clock, the one thing date and time text asks of the system. The Windows build
-// reads it in clock_win32.cpp, the native build in clock_native.cpp; the arithmetic on what it
-// gives lives in the portable date and time files.
+// The clock, the one thing date and time text asks of the system: the local wall clock, and the
+// UTC clock with the time zone's offset for a given instant. The Windows build reads them in
+// clock_win32.cpp, the native build in clock_native.cpp; the arithmetic on what they give lives in
+// the portable date and time files.
 #ifndef CHRONEX_CORE_CLOCK_H_
 #define CHRONEX_CORE_CLOCK_H_
 
@@ -25,5 +26,15 @@ TLocalTimeRec ReadLocalClock();
 /// The local time now as GetLocalTime gives it, in whole clock ticks on Windows. Reading dates
 /// takes the current year and month from it.
 TLocalTimeRec ReadLocalClockCoarse();
+
+/// The UTC clock now, in whole milliseconds (cut, not rounded, as GetLocalTime cuts) from
+/// 30 December 1899 at 00:00 UTC: on Windows the precise system time where the system has it, the
+/// system time in clock ticks where it has not.
+int64_t ReadUtcClock();
+
+/// Local time minus UTC, in minutes, at the instant given as in ReadUtcClock: the offset the time
+/// zone's rules give for that date and time (daylight saving time included), not the one in force
+/// now; on Windows the current offset when the system cannot say.
+int32_t LocalOffsetAt(int64_t utcMilliseconds);
 
 #endif  // CHRONEX_CORE_CLOCK_H_

@@ -1,5 +1,6 @@
 // Native stand-in for the Windows clock: the standard library's system clock turned into local
-// time by the C library, so that the portable date and time code runs off Windows.
+// time, and the local offset at an instant, by the C library, so that the portable date and time
+// code runs off Windows.
 #include <chrono>
 #include <ctime>
 
@@ -30,5 +31,23 @@ TLocalTimeRec LocalTimeNow() {
 }  // namespace
 
 TLocalTimeRec ReadLocalClock() { return LocalTimeNow(); }
+
+int64_t ReadUtcClock() {
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  constexpr int64_t UnixEpochDay = 25569;  // 1 January 1970 as a day number
+  return duration_cast<milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count() +
+         UnixEpochDay * 86400000;
+}
+
+int32_t LocalOffsetAt(int64_t utcMilliseconds) {
+  constexpr int64_t UnixEpochDay = 25569;
+  int64_t unixMilliseconds = utcMilliseconds - UnixEpochDay * 86400000;
+  int64_t unixSeconds = unixMilliseconds / 1000 - (unixMilliseconds % 1000 < 0 ? 1 : 0);
+  std::time_t seconds = static_cast<std::time_t>(unixSeconds);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return static_cast<int32_t>(local.tm_gmtoff / 60);
+}
 
 TLocalTimeRec ReadLocalClockCoarse() { return LocalTimeNow(); }

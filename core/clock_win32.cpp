@@ -50,6 +50,56 @@ TLocalTimeRec ReadLocalClock() {
   return ReadLocalClockCoarse();
 }
 
+namespace {
+
+// FILETIME counts 100 ns units from 1 January 1601, UTC; the day numbers count from
+// 30 December 1899, 109,205 days later.
+constexpr int64_t FileTimeUnitsPerMillisecond = 10000;
+constexpr int64_t OriginInFileTimeMilliseconds = int64_t{109205} * 86400000;
+
+int64_t FileTimeValue(const FILETIME& time) {
+  return static_cast<int64_t>((uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
+}
+
+FILETIME FileTimeOf(int64_t value) {
+  FILETIME time;
+  time.dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(value) & 0xFFFFFFFFu);
+  time.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(value) >> 32);
+  return time;
+}
+
+}  // namespace
+
+int64_t ReadUtcClock() {
+  FILETIME utc;
+  TPreciseTimeFunction precise = PreciseTimeFunction();
+  if (precise != nullptr) {
+    precise(&utc);
+  } else {
+    GetSystemTimeAsFileTime(&utc);
+  }
+  return FileTimeValue(utc) / FileTimeUnitsPerMillisecond - OriginInFileTimeMilliseconds;
+}
+
+int32_t LocalOffsetAt(int64_t utcMilliseconds) {
+  FILETIME utc =
+      FileTimeOf((utcMilliseconds + OriginInFileTimeMilliseconds) * FileTimeUnitsPerMillisecond);
+  SYSTEMTIME utcParts;
+  SYSTEMTIME localParts;
+  FILETIME local;
+  // The time zone's rules for that date, where FileTimeToLocalFileTime would apply today's bias
+  // to any date: a run that starts in summer time and ends in winter time needs both offsets.
+  if (!FileTimeToSystemTime(&utc, &utcParts) ||
+      !SystemTimeToTzSpecificLocalTime(nullptr, &utcParts, &localParts) ||
+      !SystemTimeToFileTime(&localParts, &local)) {
+    if (!FileTimeToLocalFileTime(&utc, &local)) return 0;
+  }
+  // Whole minutes: every offset in use is one, and the SYSTEMTIME round trip keeps the
+  // milliseconds, so the difference is exact.
+  return static_cast<int32_t>((FileTimeValue(local) - FileTimeValue(utc)) /
+                              (FileTimeUnitsPerMillisecond * 60000));
+}
+
 TLocalTimeRec ReadLocalClockCoarse() {
   SYSTEMTIME time;
   GetLocalTime(&time);

@@ -7,6 +7,7 @@
 //   pad:ANY        does nothing: it makes a command line as long as a test needs
 //   cat            copies standard input to standard output until its end
 //   sleep:MS       waits MS milliseconds
+//   touch:PATH     makes the file PATH (empty), or fails with exit code 203
 //   spawn:ARGS     starts emit.exe again with ARGS (commas become blanks), inheriting the standard
 //                  handles, and does not wait for it
 //   exit:N         ends with exit code N (0 to 4294967295)
@@ -122,6 +123,11 @@ int main(int argc, char** argv) {
       Cat();
     } else if (verb == "sleep") {
       Sleep(std::strtoul(value, nullptr, 10));
+    } else if (verb == "touch") {
+      HANDLE file = CreateFileA(value, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file == INVALID_HANDLE_VALUE) return 203;
+      CloseHandle(file);
     } else if (verb == "spawn") {
       Spawn(value);
     } else if (verb == "exit") {

@@ -2,22 +2,28 @@
 // `wine prog args` cannot give (it quotes arguments by rules of its own), and returns the
 // program's exit code.
 //
-//   launch.exe -cmdfile FILE [-app PATH] [-stdout FILE] [-conscp N] [-timeout MS] [-time 1]
-//              [-wide 1] [-utf8 1]
+//   launch.exe -cmdfile FILE [-app PATH] [-stdout FILE] [-stderr FILE] [-conscp N]
+//              [-timeout MS] [-time 1] [-wide 1] [-utf8 1] [-killwhen FILE] [-codefile FILE]
+//              [-ctrlc 1]
 //
 // FILE holds the command line's bytes as they are (ANSI, or UTF-8 with -utf8 1). -app passes a
 // separate application name to CreateProcessA. -stdout hands the program a new file as its
-// standard output. -conscp sets the console's output code page first (only when the launcher has
-// a console). The child inherits the launcher's standard handles otherwise. Exit code 250 + a
-// message on stderr when the launch itself fails; 251 when -timeout passes before the program ends
-// (it is then killed). -time 1 writes "elapsed=SECONDS" on stderr at the end: from just before
-// CreateProcessA to the program's end, which leaves out the start of Wine itself (the benchmark's
-// measure). -wide 1 starts the program with CreateProcessW, the line and the application name
-// converted from the ANSI code page: Wine's CreateProcessA refuses a line of 32,767 characters or
-// more (as Windows does); its CreateProcessW starts the program all the same, with the line cut to
-// 32,766. -utf8 1 takes FILE (and -app) as UTF-8 and starts the program with CreateProcessW: a
-// command line of characters that no ANSI code page holds, as a Unicode console or a shortcut gives
-// it.
+// standard output, -stderr as its standard error. -conscp sets the console's output code page
+// first (only when the launcher has a console). The child inherits the launcher's standard handles
+// otherwise. Exit code 250 + a message on stderr when the launch itself fails; 251 when -timeout
+// passes before the program ends (it is then killed).
+// -time 1 writes "elapsed=SECONDS" on stderr at the end: from just before CreateProcessA to the
+// program's end, which leaves out the start of Wine itself (the benchmark's measure).
+// -wide 1 starts the program with CreateProcessW, the line and the application name converted
+// from the ANSI code page: Wine's CreateProcessA refuses a line of 32,767 characters or more (as
+// Windows does); its CreateProcessW starts the program all the same, with the line cut to 32,766.
+// -utf8 1 takes FILE (and -app) as UTF-8 and starts the program with CreateProcessW: a command
+// line of characters that no ANSI code page holds, as a Unicode console or a shortcut gives it.
+// -killwhen ends the program by TerminateProcess (exit code 252) as soon as FILE exists.
+// -codefile writes the program's whole 32-bit exit code there in decimal (the launcher's own exit
+// code reaches Linux cut to 8 bits). -ctrlc 1 keeps the launcher running through a Ctrl+C meant
+// for the program (a handler that returns TRUE; the flag that ignores Ctrl+C would be passed on to
+// the program).
 #include <windows.h>
 
 #include <cstdio>
@@ -43,12 +49,24 @@ std::wstring Widened(const std::string& bytes, UINT codePage) {
   return wide;
 }
 
+BOOL WINAPI KeepRunning(DWORD) { return TRUE; }
+
+// Opens a new file that the program inherits.
+HANDLE InheritedFile(const char* path) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  return CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* cmdFile = nullptr;
   const char* app = nullptr;
   const char* stdoutFile = nullptr;
+  const char* stderrFile = nullptr;
+  const char* killWhen = nullptr;
+  const char* codeFile = nullptr;
   unsigned consoleCodePage = 0;
   DWORD timeout = INFINITE;
   bool timed = false;
@@ -61,6 +79,14 @@ int main(int argc, char** argv) {
       app = argv[i + 1];
     else if (!std::strcmp(argv[i], "-stdout"))
       stdoutFile = argv[i + 1];
+    else if (!std::strcmp(argv[i], "-stderr"))
+      stderrFile = argv[i + 1];
+    else if (!std::strcmp(argv[i], "-killwhen"))
+      killWhen = argv[i + 1];
+    else if (!std::strcmp(argv[i], "-codefile"))
+      codeFile = argv[i + 1];
+    else if (!std::strcmp(argv[i], "-ctrlc") && !std::strcmp(argv[i + 1], "1"))
+      SetConsoleCtrlHandler(KeepRunning, TRUE);
     else if (!std::strcmp(argv[i], "-conscp"))
       consoleCodePage = std::strtoul(argv[i + 1], 0, 10);
     else if (!std::strcmp(argv[i], "-timeout"))
@@ -93,11 +119,15 @@ int main(int argc, char** argv) {
   }
   HANDLE file = INVALID_HANDLE_VALUE;
   if (stdoutFile) {
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    file = CreateFileA(stdoutFile, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    file = InheritedFile(stdoutFile);
     if (file == INVALID_HANDLE_VALUE) return Fail("CreateFileA");
     startup.hStdOutput = file;
+  }
+  HANDLE errorFile = INVALID_HANDLE_VALUE;
+  if (stderrFile) {
+    errorFile = InheritedFile(stderrFile);
+    if (errorFile == INVALID_HANDLE_VALUE) return Fail("CreateFileA");
+    startup.hStdError = errorFile;
   }
 
   std::string buffer = commandLine;  // CreateProcessA may write into its command line
@@ -125,6 +155,15 @@ int main(int argc, char** argv) {
   }
   CloseHandle(process.hThread);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  if (errorFile != INVALID_HANDLE_VALUE) CloseHandle(errorFile);
+  if (killWhen) {
+    while (WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
+      if (GetFileAttributesA(killWhen) != INVALID_FILE_ATTRIBUTES) {
+        TerminateProcess(process.hProcess, 252);
+        break;
+      }
+    }
+  }
   if (WaitForSingleObject(process.hProcess, timeout) == WAIT_TIMEOUT) {
     TerminateProcess(process.hProcess, 251);
     std::fprintf(stderr, "launch: time-out, program killed\n");
@@ -137,6 +176,12 @@ int main(int argc, char** argv) {
   }
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
+  if (codeFile) {
+    FILE* f = std::fopen(codeFile, "w");
+    if (!f) return Fail("fopen");
+    std::fprintf(f, "%lu", code);
+    std::fclose(f);
+  }
   CloseHandle(process.hProcess);
   return static_cast<int>(code);
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/interrupt.h"
 #include "app/runner.h"
 #include "core/process.h"
 #include "core/win32.h"
@@ -71,7 +72,13 @@ int main(int argc, char** argv) {
   }
 
   std::set<uintptr_t> freeBefore;
-  if (countHandles) freeBefore = FreeHandleSlots();
+  if (countHandles) {
+    // The interruption's two events are made at a process's first run and kept to its end, for
+    // a control handler may wait on them after the run: made here first, they are not counted.
+    ArmInterrupt();
+    DisarmInterrupt();
+    freeBefore = FreeHandleSlots();
+  }
   TRunResultRec run = RunCommandCaptured(AnsiText(commandLine), status, limit);
   size_t leftOpen = 0;
   if (countHandles) {

@@ -1,0 +1,173 @@
+// Moments and elapsed times across changes of the local offset, with a stand-in time zone, and
+// the report's times of such runs byte for byte.
+#include "core/moment.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/report.h"
+#include "core/channel.h"
+#include "core/clock.h"
+#include "core/program_info.h"
+#include "tests/unit/regional_formats_fixture.h"
+
+namespace {
+
+/// An instant in UTC, as TMomentRec counts it.
+int64_t Utc(int year, int month, int day, int hour, int minute, int second = 0,
+            int millisecond = 0) {
+  return int64_t{EncodeDate(year, month, day)} * MillisecondsPerDay +
+         ((int64_t{hour} * 60 + minute) * 60 + second) * 1000 + millisecond;
+}
+
+/// 01:00 UTC on the last Sunday of the month.
+int64_t LastSundayAtOne(int year, int month) {
+  int32_t last = EncodeDate(year, month, DaysInMonth(year, month));
+  int32_t weekday = DecodeDateTime(last).Weekday;  // 1 = Sunday
+  return (int64_t{last} - (weekday - 1)) * MillisecondsPerDay + 3600000;
+}
+
+/// The stand-in zone, Central European time: UTC+1, and UTC+2 from the last Sunday of March to
+/// the last Sunday of October, both changes at 01:00 UTC (02:00 to 03:00 in spring, 03:00 back
+/// to 02:00 in autumn).
+int32_t CentralEurope(int64_t utc) {
+  int year = DecodeDateTime(static_cast<DateTimeValue>(utc / MillisecondsPerDay)).Year;
+  bool summer = utc >= LastSundayAtOne(year, 3) && utc < LastSundayAtOne(year, 10);
+  return summer ? 120 : 60;
+}
+
+int32_t FixedOffset(int64_t) { return -300; }
+
+std::string Shown(DateTimeValue value) {
+  return RenderDateTime(ReportTimePattern, value, false).Bytes;
+}
+
+std::vector<std::string> HandedOver;
+
+bool Record(void*, const char* bytes, size_t count, uint32_t*) {
+  HandedOver.emplace_back(bytes, count);
+  return true;
+}
+
+class MomentTest : public RegionalFormatsTest {
+ protected:
+  /// Report items 5 to 8 of a run from start to end, as the main routine writes them.
+  std::string Closing(const TMomentRec& start, const TMomentRec& end) {
+    return Closing(LocalDateTimeOf(start), LocalDateTimeOf(end), ElapsedBetween(start, end));
+  }
+
+  std::string Closing(DateTimeValue startTime, DateTimeValue endTime, DateTimeValue elapsed) {
+    HandedOver.clear();
+    BindChannel(OutChannel, nullptr, 0, "standard output");
+    OutChannel.HandOver = Record;
+    ProgramInfo = TFileVersionInfoRec{};
+    ProgramInfo.ProgramDisplayName = AnsiText("CHRONEX");
+    WriteReportClosing(startTime, endTime, elapsed, 0, 0);
+    OutChannel.HandOver = nullptr;
+    ProgramInfo = TFileVersionInfoRec{};
+    std::string all;
+    for (const std::string& piece : HandedOver) all += piece;
+    return all;
+  }
+};
+
+TEST_F(MomentTest, EachInstantShowsInTheOffsetInForceThen) {
+  struct Case {
+    int64_t utc;
+    int32_t offset;
+    const char* shown;
+  } cases[] = {
+      {Utc(2024, 10, 27, 0, 30), 120, "Sun 10/27/2024 at 02:30:00.000"},  // summer time
+      {Utc(2024, 10, 27, 0, 59, 59, 999), 120, "Sun 10/27/2024 at 02:59:59.999"},
+      {Utc(2024, 10, 27, 1, 0), 60, "Sun 10/27/2024 at 02:00:00.000"},  // the hour again
+      {Utc(2024, 10, 27, 1, 30), 60, "Sun 10/27/2024 at 02:30:00.000"},
+      {Utc(2024, 3, 31, 0, 59, 59, 999), 60, "Sun 03/31/2024 at 01:59:59.999"},
+      {Utc(2024, 3, 31, 1, 0), 120, "Sun 03/31/2024 at 03:00:00.000"},    // 02:00 never shows
+      {Utc(2024, 12, 31, 23, 30), 60, "Wed 01/01/2025 at 00:30:00.000"},  // the offset's day
+      {Utc(2024, 5, 24, 13, 2, 51, 123), 120, "Fri 05/24/2024 at 15:02:51.123"},
+  };
+  for (const Case& c : cases) {
+    TMomentRec moment = MomentAt(c.utc, CentralEurope);
+    EXPECT_EQ(moment.OffsetMinutes, c.offset) << c.shown;
+    EXPECT_EQ(Shown(LocalDateTimeOf(moment)), c.shown);
+  }
+  // West of UTC, and an instant before the day numbers' origin, whose local day is negative.
+  EXPECT_EQ(Shown(LocalDateTimeOf(MomentAt(Utc(2024, 1, 1, 3, 0, 0, 1), FixedOffset))),
+            "Sun 12/31/2023 at 22:00:00.001");
+  EXPECT_EQ(Show(LocalDateTimeOf(MomentAt(Utc(1899, 12, 30, 2, 0), FixedOffset))),
+            Show(At(1899, 12, 29, 21, 0)));
+}
+
+TEST_F(MomentTest, RunsAcrossAChangeShowTheirTrueLengthAndEachTimeInItsOffset) {
+  struct Case {
+    int64_t start, end;
+    const char* startShown;
+    const char* endShown;
+    const char* elapsed;
+  } cases[] = {
+      // The nightly job from 02:30 summer time to 02:30 winter time ran an hour (not 0).
+      {Utc(2024, 10, 27, 0, 30), Utc(2024, 10, 27, 1, 30), "Sun 10/27/2024 at 02:30:00.000",
+       "Sun 10/27/2024 at 02:30:00.000", "01:00:00.000"},
+      // 30 minutes across the autumn change end at a local time before the start (not -00:30).
+      {Utc(2024, 10, 27, 0, 50), Utc(2024, 10, 27, 1, 20), "Sun 10/27/2024 at 02:50:00.000",
+       "Sun 10/27/2024 at 02:20:00.000", "00:30:00.000"},
+      // Across the spring change: 01:50 to 03:10 is 20 minutes (not 80); the milliseconds of
+      // start, end and elapsed agree.
+      {Utc(2024, 3, 31, 0, 50, 0, 250), Utc(2024, 3, 31, 1, 10, 0, 125),
+       "Sun 03/31/2024 at 01:50:00.250", "Sun 03/31/2024 at 03:10:00.125", "00:19:59.875"},
+      // A day and an hour from winter into summer time: 25 hours by the clock on the wall are
+      // 24 hours.
+      {Utc(2024, 3, 30, 23, 0), Utc(2024, 3, 31, 23, 0), "Sun 03/31/2024 at 00:00:00.000",
+       "Mon 04/01/2024 at 01:00:00.000", "24:00:00.000"},
+      // Away from any change, what the local times say.
+      {Utc(2024, 5, 24, 13, 2, 51, 123), Utc(2024, 5, 24, 13, 2, 51, 171),
+       "Fri 05/24/2024 at 15:02:51.123", "Fri 05/24/2024 at 15:02:51.171", "00:00:00.048"},
+      {Utc(2024, 1, 10, 12, 0, 0, 999), Utc(2024, 1, 11, 13, 0, 1, 0),
+       "Wed 01/10/2024 at 13:00:00.999", "Thu 01/11/2024 at 14:00:01.000", "25:00:00.001"},
+  };
+  for (const Case& c : cases) {
+    std::string expected = std::string("CHRONEX :    Start Time :  ") + c.startShown +
+                           "\r\nCHRONEX :      End Time :  " + c.endShown +
+                           "\r\nCHRONEX :  Elapsed Time :  " + c.elapsed +
+                           "\r\n\r\nERRORLEVEL = 0 [0]\r\n\r\n";
+    EXPECT_EQ(Closing(MomentAt(c.start, CentralEurope), MomentAt(c.end, CentralEurope)), expected)
+        << c.startShown;
+  }
+}
+
+TEST_F(MomentTest, AwayFromAChangeTheReportIsTheLocalTimesDifference) {
+  // The report as the difference of the two local values gives it, for runs of many lengths
+  // from starts at odd milliseconds: the same bytes.
+  const int64_t starts[] = {Utc(2024, 5, 24, 13, 2, 51, 123), Utc(2024, 12, 31, 23, 59, 59, 999),
+                            Utc(1999, 2, 28, 0, 0, 0, 1)};
+  const int64_t lengths[] = {0,       1,        7,         499,       500,       999,
+                             1000,    59999,    60001,     3599999,   3600000,   86399999,
+                             8640000, 90000001, 123456789, 863999999, 3600000000};
+  for (int64_t start : starts) {
+    for (int64_t length : lengths) {
+      TMomentRec from = MomentAt(start, FixedOffset);
+      TMomentRec to = MomentAt(start + length, FixedOffset);
+      DateTimeValue startTime = LocalDateTimeOf(from);
+      DateTimeValue endTime = LocalDateTimeOf(to);
+      EXPECT_EQ(Closing(from, to), Closing(startTime, endTime, endTime - startTime))
+          << start << " + " << length;
+    }
+  }
+}
+
+TEST(CurrentMoment, IsTheLocalClockToTheMillisecond) {
+  // Read between two readings of the local clock, it shows a time between theirs (the clocks
+  // cut to whole milliseconds alike); a change of the offset in between would fail it.
+  auto value = [](const TLocalTimeRec& t) {
+    return At(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Millisecond);
+  };
+  DateTimeValue before = value(ReadLocalClock());
+  DateTimeValue now = LocalDateTimeOf(CurrentMoment());
+  DateTimeValue after = value(ReadLocalClock());
+  EXPECT_LE(before, now);
+  EXPECT_LE(now, after);
+}
+
+}  // namespace
