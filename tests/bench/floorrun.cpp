@@ -19,8 +19,13 @@ int main(int argc, char** argv) {
   std::string line8 = "CMD.EXE /C " + commandLine;
   std::wstring line(line8.begin(), line8.end());  // the benchmark's lines are ASCII
 
-  wchar_t system[MAX_PATH];
-  std::wstring interpreter(system, GetSystemDirectoryW(system, MAX_PATH));
+  // The interpreter chronex runs: under WOW64 the native one, which WOW64 names Sysnative.
+  wchar_t folder[MAX_PATH];
+  BOOL wow64 = FALSE;
+  IsWow64Process(GetCurrentProcess(), &wow64);
+  std::wstring interpreter =
+      wow64 ? std::wstring(folder, GetSystemWindowsDirectoryW(folder, MAX_PATH)) + L"\\Sysnative"
+            : std::wstring(folder, GetSystemDirectoryW(folder, MAX_PATH));
   interpreter += L"\\cmd.exe";
 
   const wchar_t* name = L"\\\\.\\pipe\\chronex-floor";
