@@ -196,10 +196,8 @@ void Collect(TPipeReaderRec& reader, HANDLE process, HANDLE interrupt, TCommandJ
 // call is missing from the oldest 32-bit systems, which have no WOW64.
 bool RunsUnderWow64() {
   using TIsWow64Process = BOOL(WINAPI*)(HANDLE, PBOOL);
-  FARPROC found = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "IsWow64Process");
-  if (found == nullptr) return false;
-  // Through a plain function type: GCC warns about a cast between unrelated function types.
-  auto isWow64Process = reinterpret_cast<TIsWow64Process>(reinterpret_cast<void (*)()>(found));
+  auto isWow64Process = SystemFunction<TIsWow64Process>(L"kernel32.dll", "IsWow64Process");
+  if (isWow64Process == nullptr) return false;
   BOOL wow64 = FALSE;
   return isWow64Process(GetCurrentProcess(), &wow64) && wow64;
 }

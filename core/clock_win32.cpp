@@ -22,12 +22,8 @@ TLocalTimeRec FromSystemTime(const SYSTEMTIME& time) {
 
 // Looked up at run time, so that the program still starts on a system without it.
 TPreciseTimeFunction PreciseTimeFunction() {
-  static const TPreciseTimeFunction function = [] {
-    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    if (kernel == nullptr) return TPreciseTimeFunction(nullptr);
-    return reinterpret_cast<TPreciseTimeFunction>(
-        reinterpret_cast<void*>(GetProcAddress(kernel, "GetSystemTimePreciseAsFileTime")));
-  }();
+  static const TPreciseTimeFunction function =
+      SystemFunction<TPreciseTimeFunction>(L"kernel32.dll", "GetSystemTimePreciseAsFileTime");
   return function;
 }
 

@@ -28,12 +28,8 @@ using TCharUpperBuffFunction = DWORD(WINAPI*)(LPSTR, DWORD);
 // rest of its start together (on Windows it also makes the process a GUI one). It is loaded only
 // for a text that needs it, once.
 TCharUpperBuffFunction CharUpperBuffFunction() {
-  static const TCharUpperBuffFunction function = [] {
-    HMODULE user = LoadLibraryW(L"user32.dll");
-    if (user == nullptr) return TCharUpperBuffFunction(nullptr);
-    return reinterpret_cast<TCharUpperBuffFunction>(
-        reinterpret_cast<void*>(GetProcAddress(user, "CharUpperBuffA")));
-  }();
+  static const TCharUpperBuffFunction function =
+      SystemFunction<TCharUpperBuffFunction>(L"user32.dll", "CharUpperBuffA");
   return function;
 }
 

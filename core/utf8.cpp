@@ -1,62 +1,97 @@
-// Finding and classifying the lines of a text that may mix UTF-8 with another code page.
+// UTF-8: validity, encoding, and the lines of a text that may mix UTF-8 with another code page.
 #include "core/utf8.h"
 
 namespace {
 
-// The rest of a line that is not UTF-8: up to its LF, or the end. `from` is where the invalid
-// sequence starts; an LF never lies inside a valid sequence, so the search may begin there.
-TLineRec NotUtf8(std::string_view bytes, size_t from) {
-  size_t lf = bytes.find('\n', from);
-  return TLineRec{lf == std::string_view::npos ? bytes.size() : lf + 1, false};
+// The length of the well-formed UTF-8 sequence at p[0] (n bytes left), 0 when there is none. The
+// lead byte fixes how many bytes follow and the range of the first of them, which shuts out
+// overlong forms (E0, F0), surrogates (ED) and values above U+10FFFF (F4); C0, C1 and F5..FF
+// never lead.
+size_t SequenceLength(const unsigned char* p, size_t n) {
+  unsigned char c = p[0];
+  if (c < 0x80) return 1;
+  size_t extra = 0;
+  unsigned char low = 0x80, highest = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    extra = 1;
+  } else if (c == 0xE0) {
+    extra = 2;
+    low = 0xA0;
+  } else if (c == 0xED) {
+    extra = 2;
+    highest = 0x9F;
+  } else if (c >= 0xE1 && c <= 0xEF) {
+    extra = 2;
+  } else if (c == 0xF0) {
+    extra = 3;
+    low = 0x90;
+  } else if (c >= 0xF1 && c <= 0xF3) {
+    extra = 3;
+  } else if (c == 0xF4) {
+    extra = 3;
+    highest = 0x8F;
+  } else {
+    return 0;
+  }
+  if (n - 1 < extra) return 0;  // cut short by the end of the text
+  if (p[1] < low || p[1] > highest) return 0;
+  for (size_t k = 2; k <= extra; ++k) {
+    if (p[k] < 0x80 || p[k] > 0xBF) return 0;
+  }
+  return extra + 1;
+}
+
+const unsigned char* BytesOf(std::string_view text) {
+  return reinterpret_cast<const unsigned char*>(text.data());
 }
 
 }  // namespace
 
+bool IsValidUtf8(std::string_view bytes) {
+  const unsigned char* p = BytesOf(bytes);
+  for (size_t i = 0, n = bytes.size(); i < n;) {
+    size_t length = SequenceLength(p + i, n - i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string EncodeUtf8(char32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+  return out;
+}
+
 TLineRec FirstLineOf(std::string_view bytes) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* p = BytesOf(bytes);
   size_t n = bytes.size();
   bool nonAscii = false;
-  size_t i = 0;
-  while (i < n) {
-    unsigned char c = p[i];
-    if (c < 0x80) {
-      ++i;
-      if (c == '\n') return TLineRec{i, nonAscii};
-      continue;
+  for (size_t i = 0; i < n;) {
+    size_t length = SequenceLength(p + i, n - i);
+    if (length == 0) {
+      // Not UTF-8: the rest of the line up to its LF, or the end. An LF never lies inside a
+      // valid sequence, so the search may begin where the invalid one does.
+      size_t lf = bytes.find('\n', i);
+      return TLineRec{lf == std::string_view::npos ? n : lf + 1, false};
     }
-    // The well-formed sequences: the lead byte fixes how many bytes follow and the range of the
-    // first of them, which shuts out overlong forms (E0, F0), surrogates (ED) and values above
-    // U+10FFFF (F4); C0, C1 and F5..FF never lead.
-    size_t extra = 0;
-    unsigned char low = 0x80, highest = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-    } else if (c == 0xE0) {
-      extra = 2;
-      low = 0xA0;
-    } else if (c == 0xED) {
-      extra = 2;
-      highest = 0x9F;
-    } else if (c >= 0xE1 && c <= 0xEF) {
-      extra = 2;
-    } else if (c == 0xF0) {
-      extra = 3;
-      low = 0x90;
-    } else if (c >= 0xF1 && c <= 0xF3) {
-      extra = 3;
-    } else if (c == 0xF4) {
-      extra = 3;
-      highest = 0x8F;
-    } else {
-      return NotUtf8(bytes, i);
-    }
-    if (n - i - 1 < extra) return NotUtf8(bytes, i);  // cut short by the end of the text
-    if (p[i + 1] < low || p[i + 1] > highest) return NotUtf8(bytes, i);
-    for (size_t k = 2; k <= extra; ++k) {
-      if (p[i + k] < 0x80 || p[i + k] > 0xBF) return NotUtf8(bytes, i);
-    }
-    nonAscii = true;
-    i += extra + 1;
+    nonAscii = nonAscii || length > 1;
+    i += length;
+    if (p[i - 1] == '\n') return TLineRec{i, nonAscii};
   }
   return TLineRec{n, nonAscii};
 }

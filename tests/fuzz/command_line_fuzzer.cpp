@@ -13,6 +13,7 @@
 
 #include "app/command_line.h"
 #include "core/arguments.h"
+#include "core/utf8.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -124,56 +125,6 @@ void CheckRebuildRoundTrip(const std::vector<std::string>& arguments,
   }
 }
 
-// UTF-8 bytes that are whole characters: no character cut, no surrogate, no overlong form.
-bool IsWholeUtf8(const std::string& bytes) {
-  for (size_t i = 0; i < bytes.size();) {
-    unsigned char c = static_cast<unsigned char>(bytes[i]);
-    size_t extra = 0;
-    if (c >= 0xF0 && c < 0xF5) {
-      extra = 3;
-    } else if (c >= 0xE0 && c < 0xF0) {
-      extra = 2;
-    } else if (c >= 0xC2 && c < 0xE0) {
-      extra = 1;
-    } else if (c >= 0x80) {
-      return false;  // a continuation byte first, or a byte UTF-8 never uses
-    }
-    if (i + extra >= bytes.size()) return false;
-    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (size_t k = 1; k <= extra; ++k) {
-      unsigned char next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
-    }
-    i += extra + 1;
-  }
-  return true;
-}
-
-std::string EncodeUtf8(char32_t cp) {
-  std::string out;
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-  return out;
-}
-
 // What holds for every line: the table matches the split, indexes outside it give the empty
 // text, no argument holds a double quote, every argument and the rebuilt line are tagged UTF-8,
 // and the rebuilt line is trimmed and holds no NUL.
@@ -269,7 +220,7 @@ void CheckMadeUtf8Arguments(FuzzedDataProvider& data) {
                 Show(arguments));
   }
   std::string rebuilt = BuildCommandLine().Bytes;
-  if (!IsWholeUtf8(rebuilt)) FuzzFailure("rebuilt line cuts a character: " + Visible(rebuilt));
+  if (!IsValidUtf8(rebuilt)) FuzzFailure("rebuilt line cuts a character: " + Visible(rebuilt));
   CheckRebuildRoundTrip(arguments, TableQuoted());
 }
 

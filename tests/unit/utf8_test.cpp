@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include <string>
@@ -94,8 +96,35 @@ TEST(Utf8LinesTest, CapturesCutIntoLinesAndClassified) {
   for (const Case& c : cases) {
     TLines lines = Lines(c.capture);
     EXPECT_EQ(lines, c.lines) << c.what << "\n  got " << Show(lines) << "\n want " << Show(c.lines);
+    // The whole-text check agrees: a line is valid UTF-8 when it is UTF-8 or ASCII alone.
+    for (const auto& [bytes, utf8] : c.lines) {
+      bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                               [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+      EXPECT_EQ(IsValidUtf8(bytes), utf8 || ascii) << c.what << ": " << Show({{bytes, utf8}});
+    }
   }
   EXPECT_EQ(FirstLineOf("").Length, 0u);
+  EXPECT_TRUE(IsValidUtf8(""));
+}
+
+TEST(Utf8Test, EncodesEachLength) {
+  struct Case {
+    char32_t codePoint;
+    std::string bytes;
+  } cases[] = {
+      {U'A', "A"},
+      {0x80, "\xC2\x80"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0x2603, "\xE2\x98\x83"},
+      {0xFFFF, "\xEF\xBF\xBF"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EncodeUtf8(c.codePoint), c.bytes) << std::hex << static_cast<uint32_t>(c.codePoint);
+    EXPECT_TRUE(IsValidUtf8(c.bytes));
+  }
 }
 
 }  // namespace
