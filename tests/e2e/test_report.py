@@ -13,7 +13,7 @@ from xml.etree import ElementTree
 
 from harness import (BUILD, CHRONEX, DEFAULT_TIMEOUT, LAUNCH, SCRATCH, WINE_RUN, WineTestCase,
                      chronex_line, copy_program, emit_line, prefix_for, run_chronex, run_on_console,
-                     run_raw, run_wine, wine_env, winpath)
+                     run_raw, run_unicode, run_wine, wine_env, winpath)
 
 VERINFO = BUILD / "verinfo.exe"
 DAYS = rb"\S+"  # the locale's abbreviated day names
@@ -114,12 +114,18 @@ class ReportTest(WineTestCase):
         # The extension goes whatever its letter case, and the name keeps its letters beyond
         # ASCII as they are: only a to z are upper-cased.
         cases = [("en_US.UTF-8", "cp1252", "t\u00e9st.Exe", b"T\xe9ST"),
-                 ("ru_RU.UTF-8", "cp1251", "\u0442\u0435\u0441\u0442.eXe", b"\xf2\xe5\xf1\xf2")]
+                 ("ru_RU.UTF-8", "cp1251", "\u0442\u0435\u0441\u0442.eXe", b"\xf2\xe5\xf1\xf2"),
+                 # Code page 1251 has no \u00e9: the path the system gives in ANSI holds an e.
+                 ("ru_RU.UTF-8", None, "t\u00e9st.Exe", b"TEST")]
         for locale, code_page, file_name, name in cases:
             with self.subTest(file=file_name, locale=locale):
                 copy = copy_program(file_name)
-                line = b'"' + winpath(copy).encode(code_page) + b'" echo x'
-                result = run_raw(line, app=winpath(copy), locale=locale)
+                # The launcher hands the line over in UTF-16 where the code page lacks a letter.
+                if code_page is None:
+                    result = run_unicode(f'"{winpath(copy)}" echo x', locale=locale)
+                else:
+                    line = b'"' + winpath(copy).encode(code_page) + b'" echo x'
+                    result = run_raw(line, locale=locale)
                 self.assertEqual(result.code, 0, result)
                 checked_report(self, result.out, 0, name)
 
