@@ -125,7 +125,8 @@ class AsAtAPromptTest(WineTestCase):
             (b'find /c "x" "f.txt"', FILES),
             (b"type nosuch.txt", {}),
             (b"exit /b 3", {}),
-            (b'del "report,final.txt"', {"report": b"1", "final.txt": b"2", "report,final.txt": b""}),
+            (b'del "report,final.txt"',
+             {"report": b"1", "final.txt": b"2", "report,final.txt": b""}),
             (b'del "a=b.txt"', {"a": b"1", "b.txt": b"2", "a=b.txt": b""}),
             (b"echo a;b,c=d", {}),
             (b"echo a\tb", {}),
@@ -139,6 +140,9 @@ class AsAtAPromptTest(WineTestCase):
             (b'"x.exe" out:6869', {"x.exe": PROGRAM}),
             (b"x.exe err:6f6f70730d0a out:6f6b exit:5", {"x.exe": PROGRAM}),
             (b'"pf (x86)\\t.bat"', {"pf (x86)/t.bat": b"@echo ran\r\n"}),
+            # Not wrapped in quotes, which CMD.EXE /C would keep around a program's name.
+            (b"my tool.exe", {"my tool.exe": PROGRAM, "my.bat": b"@echo my ran\r\n"}, None,
+             b"my ran\r\n"),
             (b"@echo off & echo quiet", {}),
             (b"", {}),
         ]
