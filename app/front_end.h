@@ -10,7 +10,7 @@
 extern TText FirstArgument;
 /// Set when FirstArgument asks for the extended help ("-??", "/??", "--??", "--INFO").
 extern bool ExtendedHelp;
-/// The command line to time, as BuildCommandLine rebuilt it.
+/// The command line to time, as BuildCommandLine gave it.
 extern TText CommandLine;
 /// Everything the command wrote to standard output and standard error.
 extern TText CapturedOutput;

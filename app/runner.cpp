@@ -34,16 +34,34 @@ TText ComposeProcessCommandLine(const TText& executable, const std::vector<TText
   return TText{line, CodePageUtf8};
 }
 
-TText InterpreterCommandLine(const TText& commandLine) {
-  // After /C, CMD.EXE takes off the first and the last quote of a line that begins with one,
-  // unless the line holds just two, around the name of a program. A line that begins with a quote
-  // and holds more ("C:\My Tools\t.exe" "a b") would lose two of its own: it gets a pair to lose.
+namespace {
+
+// A double quote, bytes without one, a double quote: what CMD.EXE /C unwraps and runs.
+bool IsOneQuotedArgument(const std::string& line) {
+  return line.size() >= 2 && line.front() == '"' && line.back() == '"' &&
+         std::count(line.begin(), line.end(), '"') == 2;
+}
+
+}  // namespace
+
+TText InterpreterCommandLine(const TText& commandLine, bool (*namesFile)(const TText& path)) {
   const std::string& line = commandLine.Bytes;
-  bool wouldLoseQuotes =
-      !line.empty() && line[0] == '"' && std::count(line.begin(), line.end(), '"') > 2;
-  TText parameter = commandLine;
-  if (wouldLoseQuotes) parameter.Bytes = '"' + line + '"';
-  return ComposeProcessCommandLine(AnsiText("CMD.EXE"), {AnsiText("/C"), parameter});
+  bool wrapped = false;
+  if (!line.empty() && line.front() == '"') {
+    wrapped = true;
+    if (IsOneQuotedArgument(line)) {
+      TText inside{line.substr(1, line.size() - 2), commandLine.CodePage};
+      wrapped = namesFile(inside);
+    }
+  }
+  // Not QuoteIfBlank: a line with a blank would be wrapped, and CMD.EXE keeps the quotes of one
+  // that names a program (my tool.exe runs "my tool.exe", not my).
+  TText result = ComposeProcessCommandLine(AnsiText("CMD.EXE"), {AnsiText("/C")});
+  result.Bytes += ' ';
+  if (wrapped) result.Bytes += '"';
+  result.Bytes += Utf8Bytes(commandLine);
+  if (wrapped) result.Bytes += '"';
+  return result;
 }
 
 uint64_t GrownCapacity(uint64_t capacity, uint64_t wanted, uint64_t limit) {

@@ -23,12 +23,15 @@ TText QuoteIfBlank(const TText& text);
 /// here: the interpreter's name and the command line typed).
 TText ComposeProcessCommandLine(const TText& executable, const std::vector<TText>& parameters);
 
-/// The command line that runs commandLine through the interpreter: CMD.EXE with the two
-/// parameters /C and commandLine. The interpreter takes everything after /C as its command and
-/// removes one pair of outer quotes, so a line with a blank is wrapped (CMD.EXE /C "dir \") and
-/// comes out exactly as given; a line that holds a double quote is passed as it is, but for one
-/// that begins with a quote and holds more than two, which is wrapped as well.
-TText InterpreterCommandLine(const TText& commandLine);
+/// The command line that runs commandLine through the interpreter as it runs at a CMD prompt:
+/// CMD.EXE, /C, a blank and the line. After /C, CMD.EXE takes off the first and the last quote of
+/// a line that begins with one, unless the line holds exactly two, with none of & < > ( ) @ ^ |
+/// between them, a blank between them and a program's name inside. So a line that does not begin
+/// with a quote follows /C as it is (CMD.EXE /C dir \), and one that begins with a quote is
+/// wrapped in a pair for CMD.EXE to take off ("C:\R&D\x.exe" a). A line that is one quoted
+/// argument alone ("dir | sort") follows as it is, so that CMD.EXE runs what is inside, unless
+/// namesFile says that the inside names an existing file: then it is wrapped, and the file runs.
+TText InterpreterCommandLine(const TText& commandLine, bool (*namesFile)(const TText& path));
 
 /// The most characters the interpreter's command line may have (in UTF-16), the NUL that ends it
 /// aside: the limit of CreateProcessW.

@@ -243,10 +243,14 @@ std::wstring WideText(const TText& text) {
   return result;
 }
 
+// Whether a quoted command names an existing file (relative to the current directory), which
+// CMD.EXE must then run with its quotes on.
+bool NamesFile(const TText& path) { return !path.Empty() && IsFile(WideText(path)); }
+
 TRunResultRec StartAndCollect(const TText& commandLine, int32_t commandExitStatus,
                               uint64_t captureLimit) {
   // CreateProcessW may write into its command line: a buffer of our own, NUL-ended.
-  std::wstring processCommandLine = WideText(InterpreterCommandLine(commandLine));
+  std::wstring processCommandLine = WideText(InterpreterCommandLine(commandLine, NamesFile));
   if (processCommandLine.empty()) {
     return FailedStart("MultiByteToWideChar", GetLastError(), commandExitStatus);
   }

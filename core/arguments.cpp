@@ -6,8 +6,10 @@ namespace {
 // Entry 0 is the executable's path; entries 1 to ArgumentCount the arguments.
 std::vector<TText> ArgumentTable = {TText{}};
 int ArgumentCount = 0;
-// Beside ArgumentTable, entry for entry: whether the argument was quoted.
-std::vector<bool> ArgumentQuoted = {false};
+// The process command line from argument 1's token on, as typed, and where each argument's token
+// begins in it (entry i - 1 for argument i).
+std::string TypedArguments;
+std::vector<size_t> ArgumentStarts;
 
 constexpr size_t kProgramPathLimit = 255;
 
@@ -16,9 +18,9 @@ bool IsSeparator(unsigned char c) { return c >= 1 && c <= 32; }
 }  // namespace
 
 std::vector<TText> SplitCommandLineText(std::string_view line, int* tokenCount,
-                                        std::vector<bool>* quoted) {
+                                        std::vector<size_t>* starts) {
   std::vector<TText> arguments;
-  if (quoted) quoted->clear();
+  if (starts) starts->clear();
   int count = 0;
   size_t i = 0;
   auto at = [&](size_t k) -> unsigned char {
@@ -27,9 +29,9 @@ std::vector<TText> SplitCommandLineText(std::string_view line, int* tokenCount,
   while (at(i) != 0) {
     while (IsSeparator(at(i))) ++i;
     if (at(i) == 0) break;
+    size_t start = i;
     std::string token;
     bool quoting = false;
-    bool quotedToken = false;
     for (;;) {
       unsigned char c = at(i);
       if (c == 0) break;
@@ -38,7 +40,6 @@ std::vector<TText> SplitCommandLineText(std::string_view line, int* tokenCount,
         i += 2;
       } else if (c == '"') {
         quoting = !quoting;
-        quotedToken = true;
         ++i;
       } else {
         token.push_back(static_cast<char>(c));
@@ -46,7 +47,7 @@ std::vector<TText> SplitCommandLineText(std::string_view line, int* tokenCount,
       }
     }
     if (count > 0) arguments.push_back(TText{token, CodePageUtf8});
-    if (count > 0 && quoted) quoted->push_back(quotedToken);
+    if (count > 0 && starts) starts->push_back(start);
     ++count;
   }
   if (tokenCount) *tokenCount = count;
@@ -55,13 +56,17 @@ std::vector<TText> SplitCommandLineText(std::string_view line, int* tokenCount,
 
 void SplitCommandLine(std::string_view commandLine, std::string_view modulePath) {
   int tokens = 0;
-  std::vector<bool> quoted;
-  std::vector<TText> arguments = SplitCommandLineText(commandLine, &tokens, &quoted);
+  std::vector<size_t> starts;
+  std::vector<TText> arguments = SplitCommandLineText(commandLine, &tokens, &starts);
   ArgumentTable.assign(1, AnsiText(modulePath));
   ArgumentTable.insert(ArgumentTable.end(), arguments.begin(), arguments.end());
-  ArgumentQuoted.assign(1, false);
-  ArgumentQuoted.insert(ArgumentQuoted.end(), quoted.begin(), quoted.end());
   ArgumentCount = tokens - 1;
+  // Kept from argument 1 on, offsets made relative to it; the line ends at a NUL, as the split.
+  std::string_view line = commandLine.substr(0, commandLine.find('\0'));
+  size_t first = starts.empty() ? line.size() : starts.front();
+  TypedArguments.assign(line.substr(first));
+  ArgumentStarts.clear();
+  for (size_t start : starts) ArgumentStarts.push_back(start - first);
 }
 
 int ProgramArgumentCount() { return ArgumentCount; }
@@ -76,7 +81,7 @@ TText ProgramArgument(int i) {
   return ArgumentTable[static_cast<size_t>(i)];
 }
 
-bool ProgramArgumentQuoted(int i) {
-  if (i < 1 || i > ArgumentCount) return false;
-  return ArgumentQuoted[static_cast<size_t>(i)];
+TText ProgramArgumentsAsTyped(int i) {
+  if (i < 1 || i > ArgumentCount) return TText{std::string(), CodePageUtf8};
+  return TText{TypedArguments.substr(ArgumentStarts[static_cast<size_t>(i - 1)]), CodePageUtf8};
 }

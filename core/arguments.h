@@ -13,11 +13,10 @@
 /// doubled one vanishes; there is no escape character; a NUL byte ends the line. Empty tokens
 /// count. Sets *tokenCount to the number of tokens, the first included (0 for a blank line). The
 /// line is UTF-8, and so are the tokens: the rules look only at ASCII bytes, which UTF-8 never
-/// uses inside a character of more than one byte. When quoted is given, sets it to one flag per
-/// argument: whether its token held a lone double quote, which switches quoting (a doubled one
-/// switches nothing and does not count).
+/// uses inside a character of more than one byte. When starts is given, sets it to one offset per
+/// argument: where its token begins in the line.
 std::vector<TText> SplitCommandLineText(std::string_view commandLine, int* tokenCount,
-                                        std::vector<bool>* quoted = nullptr);
+                                        std::vector<size_t>* starts = nullptr);
 
 /// Fills the argument table from the process command line (UTF-8) and the executable's path
 /// (entry 0, ANSI). Process start-up calls it once with GetCommandLineW made UTF-8, so that every
@@ -31,8 +30,10 @@ int ProgramArgumentCount();
 /// argument, and the empty text for any other index.
 TText ProgramArgument(int i);
 
-/// Whether argument i (1 to ProgramArgumentCount) was quoted, in whole or in part, on the command
-/// line (see SplitCommandLineText); false for any other index.
-bool ProgramArgumentQuoted(int i);
+/// The command line as typed from argument i on: the bytes of the process command line from the
+/// first byte of argument i's token to the end of the line (a NUL ends it), unchanged, blanks,
+/// quotes and control bytes included; UTF-8. The empty text for an index outside 1 to
+/// ProgramArgumentCount.
+TText ProgramArgumentsAsTyped(int i);
 
 #endif  // CHRONEX_CORE_ARGUMENTS_H_

@@ -1,8 +1,7 @@
 // A test program linked with chronex's real process start-up: it prints the argument table and
-// the rebuilt command line, each byte string in hexadecimal (entry 0 ANSI, the arguments and the
+// the command line to time, each byte string in hexadecimal (entry 0 ANSI, the arguments and the
 // line UTF-8), one item a line:
-//   count=N / 0=HEX / 1=HEX ... / quoted=HEX / line=HEX
-// where quoted holds one character per argument: 1 when the argument was quoted, 0 when not.
+//   count=N / 0=HEX / 1=HEX ... / line=HEX
 #include <cstdio>
 #include <string>
 
@@ -26,9 +25,6 @@ int main() {
   for (int i = 0; i <= ProgramArgumentCount() || i == 0; ++i) {
     PrintHex(std::to_string(i).c_str(), ProgramArgument(i).Bytes);
   }
-  std::string quoted;
-  for (int i = 1; i <= ProgramArgumentCount(); ++i) quoted += ProgramArgumentQuoted(i) ? '1' : '0';
-  PrintHex("quoted", quoted);
   PrintHex("line", BuildCommandLine().Bytes);
   return 0;
 }

@@ -12,6 +12,7 @@
 // first (only when the launcher has a console). The child inherits the launcher's standard handles
 // otherwise. Exit code 250 + a message on stderr when the launch itself fails; 251 when -timeout
 // passes before the program ends (it is then killed).
+// -stderr naming the same FILE as -stdout sends both streams into that one file, in order.
 // -time 1 writes "elapsed=SECONDS" on stderr at the end: from just before CreateProcessA to the
 // program's end, which leaves out the start of Wine itself (the benchmark's measure).
 // -wide 1 starts the program with CreateProcessW, the line and the application name converted
@@ -124,7 +125,9 @@ int main(int argc, char** argv) {
     startup.hStdOutput = file;
   }
   HANDLE errorFile = INVALID_HANDLE_VALUE;
-  if (stderrFile) {
+  if (stderrFile && stdoutFile && !std::strcmp(stderrFile, stdoutFile)) {
+    startup.hStdError = file;  // both streams into the one file, in the order written
+  } else if (stderrFile) {
     errorFile = InheritedFile(stderrFile);
     if (errorFile == INVALID_HANDLE_VALUE) return Fail("CreateFileA");
     startup.hStdError = errorFile;

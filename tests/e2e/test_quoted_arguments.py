@@ -1,8 +1,8 @@
-"""What the user quoted stays quoted, end to end under Wine: a quoted file name that holds a comma
-or an equals sign names one file, a quoted > redirects nothing, a quoted & or | starts no second
-command; an unquoted & still does, and so does one in a line that is quoted whole. Each run is a
-whole report, byte for byte, in a scratch folder that holds the files the interpreter would
-touch if it acted on those characters."""
+"""What the user quoted stays quoted, end to end under Wine, since the command line reaches
+CMD.EXE as typed: a quoted file name that holds a comma or an equals sign names one file, a quoted
+> redirects nothing, a quoted & or | starts no second command; an unquoted & still does, and so
+does one in a line that is quoted whole. Each run is a whole report, byte for byte, in a scratch
+folder that holds the files the interpreter would touch if it acted on those characters."""
 
 import os
 import shutil

@@ -89,9 +89,9 @@ class ReportTest(WineTestCase):
                 self.assertEqual(parts["status"], b"0")
                 self.assertEqual(parts["err"], b"")
 
-    def test_command_line_shown_as_rebuilt(self):
+    def test_command_line_shown_as_typed(self):
         for tail, shown in [(b'cmd /c echo "a b"', b'echo "a b"'), (b"", b""),
-                            (b"echo a;b", b'echo "a;b"')]:
+                            (b"echo a;b", b"echo a;b"), (b'echo  "x"\t""y  ', b'echo  "x"\t""y')]:
             with self.subTest(tail=tail):
                 self.assertEqual(self.report(tail)["line"], shown)
 

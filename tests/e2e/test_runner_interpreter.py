@@ -6,9 +6,9 @@ folder is the native System32, with the 32-bit system folder as the fallback."""
 import shutil
 import unittest
 
-from harness import (BUILD, PREFIX, PREFIX32, SCRATCH, WineTestCase, chronex_line,
+from harness import (BUILD, EMIT, PREFIX, PREFIX32, SCRATCH, WineTestCase, chronex_line,
                      interpreter_folder, make_scratch_prefix, prefer_native_cmd,
-                     remove_scratch_prefix, run_capture, run_unicode, system_folder)
+                     remove_scratch_prefix, run_capture, run_unicode, system_folder, winpath)
 from test_report import checked_report
 
 SCRATCH_PREFIX = SCRATCH / "prefix-interpreter"
@@ -39,16 +39,21 @@ class CommandLineTest(ScratchPrefixTest):
     def test_the_command_line_given_to_the_interpreter(self):
         cases = [
             # command line, locale, what the interpreter gets (as UTF-8)
-            (b"dir \\", None, b'CMD.EXE /C "dir \\"'),  # a blank: wrapped
-            (b"dir", None, b"CMD.EXE /C dir"),  # no blank: as it is
-            (b'echo "a b"', None, b'CMD.EXE /C echo "a b"'),  # quotes inside: as it is
-            (b'echo "a;b"', None, b'CMD.EXE /C echo "a;b"'),
-            # A quote first and more than two: a pair for the interpreter to take off.
+            (b"dir \\", None, b"CMD.EXE /C dir \\"),  # no quote first: as it is
+            (b"dir", None, b"CMD.EXE /C dir"),
+            (b'echo "a b"', None, b'CMD.EXE /C echo "a b"'),
+            # A quote first: a pair for the interpreter to take off, with two quotes too.
             (b'"C:\\a b\\t.exe" "x y"', None, b'CMD.EXE /C ""C:\\a b\\t.exe" "x y""'),
+            (b'"C:\\R&D\\x.exe" a', None, b'CMD.EXE /C ""C:\\R&D\\x.exe" a"'),
+            # One quoted argument alone: as it is, for the interpreter to run what is inside,
+            # unless it names a file, which keeps its quotes.
+            (b'"dir /w"', None, b'CMD.EXE /C "dir /w"'),
+            (b'"' + winpath(EMIT).encode() + b'"', None,
+             b'CMD.EXE /C ""' + winpath(EMIT).encode() + b'""'),
             (b"", None, b"CMD.EXE /C "),  # empty: nothing after /C
             # ANSI bytes, converted by the ANSI code page: 1252, then 1251
-            (b"echo caf\xe9", None, "CMD.EXE /C \"echo caf\u00e9\"".encode()),
-            (b"echo caf\xe9", "ru_RU.UTF-8", "CMD.EXE /C \"echo caf\u0439\"".encode()),
+            (b"echo caf\xe9", None, "CMD.EXE /C echo caf\u00e9".encode()),
+            (b"echo caf\xe9", "ru_RU.UTF-8", "CMD.EXE /C echo caf\u0439".encode()),
         ]
         for line, locale, expected in cases:
             with self.subTest(line=line, locale=locale):

@@ -134,8 +134,8 @@ class LargeOutputTest(StressTestCase):
 
 
 class CommandLineLengthTest(StressTestCase):
-    """chronex's own command line at the system's limit and past it, and an interpreter's line
-    that the rebuilding makes longer than the limit."""
+    """chronex's own command line at the system's limit and past it, and the interpreter's line
+    of the longest command."""
 
     @classmethod
     def setUpClass(cls):
@@ -172,56 +172,34 @@ class CommandLineLengthTest(StressTestCase):
                 parts = checked_report(self, result.out, 0)
                 self.assertBytes(parts["line"], line[len(opening):arrives], "item 2")
 
-    def test_the_interpreters_line_at_and_past_the_limit(self):
-        # Arguments with a semicolon come back quoted, so the interpreter's line (CMD.EXE /C and
-        # the rebuilt line) can outgrow chronex's own. Up to the limit it reaches the interpreter
-        # whole; past it the start fails as Windows fails it: chronex never runs a line that the
-        # system would cut.
+    def test_the_interpreters_line_of_the_longest_command(self):
+        # The interpreter gets the command as typed, after "CMD.EXE /C " and, for a command that
+        # begins with a quote, between a pair of quotes: never longer than chronex's own line,
+        # which holds chronex's path in its place. The longest command reaches it whole.
         opening = chronex_line(b"")
-        semicolons = len(opening)  # each adds 2 bytes: more than chronex's own path takes
-        for length, started in [(LINE_LIMIT, True), (LINE_LIMIT + 1, False)]:
-            with self.subTest(length=length):
-                rebuilt_start = b"echo" + b' "a;b"' * semicolons + b" "
-                pad = b"x" * (length - len(b"CMD.EXE /C ") - len(rebuilt_start))
-                tail = b"echo" + b" a;b" * semicolons + b" " + pad
-                self.assertLessEqual(len(opening + tail), LINE_LIMIT)
-                result = run_chronex(tail, prefix=self.spy_prefix)
-                parts = checked_report(self, result.out, 0 if started else 1)
-                self.assertBytes(parts["line"], rebuilt_start + pad, "item 2")
-                if started:
-                    self.assertEqual(result.err, b"")
-                    self.assertBytes(parts["output"],
-                                     b"spy:CMD.EXE /C " + rebuilt_start + pad + b"\r\n")
-                else:
-                    self.assertEqual((parts["output"], parts["status"]), (b"", b"0"))
-                    self.assertRegex(result.err, rb"\ACHRONEX: the command could not be started: "
-                                                 rb"CreateProcessW failed with error 206: "
-                                                 rb"[^\r\n]+\r\n\Z")
+        tail = b'"echo" a;b '
+        tail += b"x" * (LINE_LIMIT - len(opening) - len(tail))
+        self.assertEqual(len(opening + tail), LINE_LIMIT)
+        result = run_chronex(tail, prefix=self.spy_prefix)
+        parts = checked_report(self, result.out, 0)
+        self.assertEqual(result.err, b"")
+        self.assertBytes(parts["line"], tail, "item 2")
+        self.assertBytes(parts["output"], b'spy:CMD.EXE /C "' + tail + b'"\r\n')
 
     def test_2000_arguments(self):
-        kinds = [
-            # typed, rebuilt
-            (b"a", b"a"),
-            (b'"b c"', b'"b c"'),  # a blank: quoted again
-            (b"d;e", b'"d;e"'),  # a semicolon: quoted
-            (b'""', b'""'),  # an empty argument stays one
-            (b'f"g h"i', b'"fg hi"'),  # quotes group inside an argument, and go
-            (b"\\", b"\\"),  # a backslash is an ordinary character
-            (b"1", b"1"), (b"2", b"2"), (b"3", b"3"), (b"4", b"4"),
-        ]
-        separators = [b" ", b"  ", b"\t"]  # each a separator; the rebuilt line has single blanks
-        typed, rebuilt = [b"echo"], [b"echo"]
+        # The command reaches the interpreter as typed, whatever separates its arguments and
+        # however they are quoted; the interpreter's echo prints it after its first blank.
+        kinds = [b"a", b'"b c"', b"d;e", b'""', b'f"g h"i', b"\\", b"1", b"2", b"3", b"4"]
+        separators = [b" ", b"  ", b"\t"]
+        typed = b"echo"
         for i in range(2000):
-            kind = kinds[i % len(kinds)]
-            typed += [separators[i % len(separators)], kind[0]]
-            rebuilt.append(kind[1])
-        line = b" ".join(rebuilt)
-        self.assertLess(len(line), 8191, "Wine's interpreter echoes lines of up to 8191 only")
-        result = run_chronex(b"".join(typed))
+            typed += separators[i % len(separators)] + kinds[i % len(kinds)]
+        self.assertLess(len(typed), 8191, "Wine's interpreter echoes lines of up to 8191 only")
+        result = run_chronex(typed)
         self.assertEqual((result.code, result.err), (0, b""))
         parts = checked_report(self, result.out, 0)
-        self.assertBytes(parts["line"], line, "item 2")
-        self.assertBytes(parts["output"], line[len(b"echo "):] + b"\r\n")
+        self.assertBytes(parts["line"], typed, "item 2")
+        self.assertBytes(parts["output"], typed[len(b"echo "):] + b"\r\n")
 
 
 def read_to_end(stream, deadline: float) -> bytes:

@@ -65,7 +65,7 @@ class FileNamesTest(WineTestCase):
 
 class AnsiCommandLineTest(WineTestCase):
     def test_the_same_report_as_through_the_ansi_command_line(self):
-        # Arguments re-quoted (a blank, a semicolon) around characters above 127.
+        # Quoted arguments and a semicolon around characters above 127.
         cases = [
             # locale, its ANSI code page, the arguments after "echo"
             ("en_US.UTF-8", "cp1252", ["caf\u00e9 \u00fc", "\u20ac;x"]),
@@ -76,7 +76,6 @@ class AnsiCommandLineTest(WineTestCase):
         for locale, code_page, arguments in cases:
             with self.subTest(locale=locale):
                 typed = "echo " + " ".join(f'"{a}"' if " " in a else a for a in arguments)
-                rebuilt = "echo " + " ".join(f'"{a}"' for a in arguments)
                 ansi = run_raw(chronex_line(typed.encode(code_page)), locale=locale)
                 wide = chronex_unicode(typed, locale=locale)
                 for result in (ansi, wide):
@@ -84,7 +83,7 @@ class AnsiCommandLineTest(WineTestCase):
                     self.assertBytes(result.err, b"", "standard error")
                 ansi_parts = checked_report(self, ansi.out, 0)
                 wide_parts = checked_report(self, wide.out, 0)
-                self.assertBytes(wide_parts["line"], rebuilt.encode(code_page), "item 2")
+                self.assertBytes(wide_parts["line"], typed.encode(code_page), "item 2")
                 for item in ("line", "output", "status"):
                     self.assertBytes(wide_parts[item], ansi_parts[item], item)
 

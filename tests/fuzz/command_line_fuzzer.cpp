@@ -1,8 +1,7 @@
-// Fuzz target: splitting a command line into the argument table and rebuilding the command line
-// to time from it. Any line splits and rebuilds without a fault, and the rebuilt line of
-// arguments that can survive rebuilding splits into the same arguments again, quoted where the
-// interpreter would act on them otherwise and bare where the user left them bare. The line is
-// UTF-8, as process start-up reads it: arguments of any characters keep every one of them.
+// Fuzz target: splitting a command line into the argument table, and the command line to time.
+// Any line splits without a fault, and the command handed over is the line as typed after the
+// program's name, less a leading CMD /C pair, trimmed, byte for byte. The line is UTF-8, as
+// process start-up reads it: arguments of any characters keep every one of them.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <climits>
@@ -21,32 +20,20 @@ namespace {
 // What the process start-up would find: the program's name as typed comes first and is dropped.
 constexpr const char* kProgramToken = "chronex ";
 
-std::vector<std::string> TableArguments() {
+std::vector<std::string> TableArguments(int first = 1) {
   std::vector<std::string> arguments;
-  for (int i = 1; i <= ProgramArgumentCount(); ++i) arguments.push_back(ProgramArgument(i).Bytes);
-  return arguments;
-}
-
-std::vector<bool> TableQuoted() {
-  std::vector<bool> quoted;
-  for (int i = 1; i <= ProgramArgumentCount(); ++i) quoted.push_back(ProgramArgumentQuoted(i));
-  return quoted;
-}
-
-std::vector<std::string> SplitArguments(const std::string& afterProgram,
-                                        std::vector<bool>* quoted) {
-  std::vector<std::string> arguments;
-  for (const TText& argument :
-       SplitCommandLineText(kProgramToken + afterProgram, nullptr, quoted)) {
-    arguments.push_back(argument.Bytes);
+  for (int i = first; i <= ProgramArgumentCount(); ++i) {
+    arguments.push_back(ProgramArgument(i).Bytes);
   }
   return arguments;
 }
 
-std::string ShowFlags(const std::vector<bool>& flags) {
-  std::string out;
-  for (bool flag : flags) out += flag ? '1' : '0';
-  return out;
+std::vector<std::string> SplitArguments(const std::string& afterProgram, int* tokens = nullptr) {
+  std::vector<std::string> arguments;
+  for (const TText& argument : SplitCommandLineText(kProgramToken + afterProgram, tokens)) {
+    arguments.push_back(argument.Bytes);
+  }
+  return arguments;
 }
 
 std::string Show(const std::vector<std::string>& arguments) {
@@ -55,22 +42,7 @@ std::string Show(const std::vector<std::string>& arguments) {
   return out;
 }
 
-// True when an argument can come back from the rebuilt line. Not a double quote: quotes only
-// switch quoting, so no argument can hold one. Not a byte 0 to 31: NUL ends the line, and bytes 1
-// to 31 separate arguments like the blank while QuoteIfNeeded does not quote for them (a
-// leading or trailing one is even trimmed off the line). Blanks and semicolons are fine: they
-// make QuoteIfNeeded quote, and an empty argument comes back as "".
-bool SurvivesByte(char ch) {
-  unsigned char c = static_cast<unsigned char>(ch);
-  return c != '"' && c >= 32;
-}
-
-bool Survives(const std::string& argument) {
-  for (char ch : argument) {
-    if (!SurvivesByte(ch)) return false;
-  }
-  return true;
-}
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 std::string UpperAscii(std::string bytes) {
   for (char& c : bytes) {
@@ -79,10 +51,9 @@ std::string UpperAscii(std::string bytes) {
   return bytes;
 }
 
-// How many leading arguments the rebuilt line leaves out: an interpreter invocation (CMD or
-// CMD.EXE, then /C or /K, in any letter case), dropped only when three arguments or more are
-// given.
-size_t DroppedAtRebuild(const std::vector<std::string>& arguments) {
+// How many leading arguments the command leaves out: an interpreter invocation (CMD or CMD.EXE,
+// then /C or /K, in any letter case), dropped only when three arguments or more are given.
+int DroppedArguments(const std::vector<std::string>& arguments) {
   if (arguments.size() > 2) {
     std::string program = UpperAscii(arguments[0]);
     std::string option = UpperAscii(arguments[1]);
@@ -91,70 +62,62 @@ size_t DroppedAtRebuild(const std::vector<std::string>& arguments) {
   return 0;
 }
 
-// Whether an argument stands between quotes in the rebuilt line, which its split then marks as
-// quoted: when it holds a blank or a semicolon, and when the user quoted it and it holds a
-// character that the interpreter acts on outside quotes. An argument the user left bare otherwise
-// stays bare, and so does one the user quoted without need. An empty argument comes back as "",
-// a doubled quote, which marks nothing.
-bool QuotedAfterRebuild(const std::string& argument, bool quoted) {
-  if (argument.find_first_of(" ;") != std::string::npos) return true;
-  return quoted && argument.find_first_of(",=&|<>^()") != std::string::npos;
+// The command handed over for any line: trimmed, tagged UTF-8, empty exactly when no argument is
+// left after the dropped pair, and otherwise the end of the typed line (up to its first NUL, its
+// trailing blanks and controls left out), byte for byte. What stands before it is the program's
+// token and the dropped pair with the separators after them: it splits into exactly those
+// tokens, and the command splits into the arguments that remain.
+void CheckCommand(const std::string& line) {
+  TText commandText = BuildCommandLine();
+  const std::string& command = commandText.Bytes;
+  if (commandText.CodePage != CodePageUtf8) FuzzFailure("command not tagged UTF-8");
+  if (!command.empty() && (IsBlankOrControl(command.front()) || IsBlankOrControl(command.back()))) {
+    FuzzFailure("command not trimmed: " + Visible(command));
+  }
+  std::vector<std::string> arguments = TableArguments();
+  int dropped = DroppedArguments(arguments);
+  bool anyLeft = static_cast<int>(arguments.size()) > dropped;
+  if (command.empty() != !anyLeft) {
+    FuzzFailure("command " + Visible(command) + " of " + Visible(line));
+  }
+  if (command.empty()) return;
+
+  std::string whole = line.substr(0, line.find('\0'));
+  std::string typed = whole;
+  while (!typed.empty() && IsBlankOrControl(typed.back())) typed.pop_back();
+  if (typed.size() < command.size() ||
+      typed.compare(typed.size() - command.size(), command.size(), command) != 0) {
+    FuzzFailure("command " + Visible(command) + " is not the end of " + Visible(typed));
+  }
+  std::string head = typed.substr(0, typed.size() - command.size());
+  int headTokens = 0;
+  SplitCommandLineText(head, &headTokens);
+  if (head.empty() || !IsBlankOrControl(head.back()) || headTokens != 1 + dropped) {
+    FuzzFailure("command " + Visible(command) + " follows " + Visible(head) + " (" +
+                std::to_string(headTokens) + " tokens)");
+  }
+  // Untrimmed: a quote left open holds the blanks at the end of the line.
+  std::string rest = whole.substr(head.size());
+  std::vector<std::string> remaining(arguments.begin() + dropped, arguments.end());
+  if (SplitArguments(rest) != remaining) {
+    FuzzFailure("command " + Visible(rest) + " splits into " + Show(SplitArguments(rest)) +
+                "instead of " + Show(remaining));
+  }
 }
 
-// Rebuilds the table's arguments and splits the result again: the same arguments, less the
-// dropped pair, each quoted in the rebuilt line exactly when QuotedAfterRebuild says so.
-void CheckRebuildRoundTrip(const std::vector<std::string>& arguments,
-                           const std::vector<bool>& quoted) {
-  for (const std::string& argument : arguments) {
-    if (!Survives(argument)) return;
-  }
-  std::string rebuilt = BuildCommandLine().Bytes;
-  size_t dropped = DroppedAtRebuild(arguments);
-  std::vector<std::string> expected(arguments.begin() + static_cast<std::ptrdiff_t>(dropped),
-                                    arguments.end());
-  std::vector<bool> expectedQuoted;
-  for (size_t k = dropped; k < arguments.size(); ++k) {
-    expectedQuoted.push_back(QuotedAfterRebuild(arguments[k], quoted[k]));
-  }
-  std::vector<bool> againQuoted;
-  std::vector<std::string> again = SplitArguments(rebuilt, &againQuoted);
-  if (again != expected || againQuoted != expectedQuoted) {
-    FuzzFailure("rebuilt line " + Visible(rebuilt) + " splits into " + Show(again) + "quoted " +
-                ShowFlags(againQuoted) + " instead of " + Show(expected) + "quoted " +
-                ShowFlags(expectedQuoted));
-  }
-}
-
-// What holds for every line: the table matches the split, indexes outside it give the empty
-// text, no argument holds a double quote, every argument and the rebuilt line are tagged UTF-8,
-// and the rebuilt line is trimmed and holds no NUL.
+// What holds for every line: indexes outside the table give the empty text, argument 0 is the
+// path cut to 255 bytes, no argument holds a double quote or a NUL, every one is tagged UTF-8;
+// and the command is the line as typed.
 void CheckAnyLine(const std::string& line, const std::string& modulePath) {
   SplitCommandLine(line, modulePath);
-  int tokens = 0;
-  std::vector<bool> splitQuoted;
-  std::vector<TText> split = SplitCommandLineText(line, &tokens, &splitQuoted);
-  if (ProgramArgumentCount() != tokens - 1 ||
-      static_cast<size_t>(tokens > 0 ? tokens - 1 : 0) != split.size()) {
-    FuzzFailure("argument count " + std::to_string(ProgramArgumentCount()) + " for " +
-                std::to_string(tokens) + " tokens and " + std::to_string(split.size()) +
-                " arguments of " + Visible(line));
-  }
   if (ProgramArgument(0).Bytes != modulePath.substr(0, 255)) {
     FuzzFailure("argument 0 " + Visible(ProgramArgument(0).Bytes));
-  }
-  if (splitQuoted.size() != split.size() || TableQuoted() != splitQuoted) {
-    FuzzFailure("quoted flags " + ShowFlags(TableQuoted()) + " and " + ShowFlags(splitQuoted) +
-                " of " + Visible(line));
   }
   for (int outside : {INT_MIN, -1, ProgramArgumentCount() + 1, INT_MAX}) {
     if (outside != 0 && !ProgramArgument(outside).Empty()) {
       FuzzFailure("argument " + std::to_string(outside) + " is not empty");
     }
-    if (ProgramArgumentQuoted(outside)) {
-      FuzzFailure("argument " + std::to_string(outside) + " is quoted");
-    }
   }
-  std::vector<std::string> arguments = TableArguments();
   for (int i = 1; i <= ProgramArgumentCount(); ++i) {
     const std::string& argument = ProgramArgument(i).Bytes;
     if (argument.find('"') != std::string::npos || argument.find('\0') != std::string::npos ||
@@ -162,48 +125,51 @@ void CheckAnyLine(const std::string& line, const std::string& modulePath) {
       FuzzFailure("argument " + Visible(argument) + " of " + Visible(line));
     }
   }
-  TText rebuiltText = BuildCommandLine();
-  if (rebuiltText.CodePage != CodePageUtf8) FuzzFailure("rebuilt line not tagged UTF-8");
-  const std::string& rebuilt = rebuiltText.Bytes;
-  if (!rebuilt.empty() && (static_cast<unsigned char>(rebuilt.front()) <= 32 ||
-                           static_cast<unsigned char>(rebuilt.back()) <= 32)) {
-    FuzzFailure("rebuilt line not trimmed: " + Visible(rebuilt));
-  }
-  if (rebuilt.find('\0') != std::string::npos) FuzzFailure("NUL in " + Visible(rebuilt));
-  CheckRebuildRoundTrip(arguments, TableQuoted());
+  CheckCommand(line);
 }
 
-// Arguments made by the fuzzer, each cut at its first byte that cannot survive rebuilding (see
-// Survives); the table is filled from a line that quotes every one of them, which must split
-// back into exactly them, each marked as quoted but the empty ones.
+// A line made of the given arguments, each between quotes and followed by a blank: it splits
+// back into exactly them, and the command is the quoted arguments from the first one kept on.
+void CheckQuotedArguments(const std::vector<std::string>& arguments) {
+  std::string line = kProgramToken;
+  for (const std::string& argument : arguments) line += "\"" + argument + "\" ";
+  SplitCommandLine(line, "C:\\chronex.exe");
+  if (TableArguments() != arguments) {
+    FuzzFailure("line " + Visible(line) + " splits into " + Show(TableArguments()) + "instead of " +
+                Show(arguments));
+  }
+  std::string expected;
+  for (size_t k = static_cast<size_t>(DroppedArguments(arguments)); k < arguments.size(); ++k) {
+    expected += (expected.empty() ? "\"" : " \"") + arguments[k] + "\"";
+  }
+  std::string command = BuildCommandLine().Bytes;
+  if (command != expected) {
+    FuzzFailure("command " + Visible(command) + " instead of " + Visible(expected));
+  }
+  CheckCommand(line);
+}
+
+// Arguments of any bytes, each cut at its first double quote or byte below 32: a quote would end
+// its quoting, and a control byte at the end of the line would be trimmed off the command.
 void CheckMadeArguments(FuzzedDataProvider& data) {
   std::vector<std::string> arguments;
-  std::string line = kProgramToken;
   while (data.remaining_bytes() > 0 && arguments.size() < 64) {
     std::string argument = data.ConsumeRandomLengthString(64);
     size_t end = 0;
-    while (end < argument.size() && SurvivesByte(argument[end])) ++end;
+    while (end < argument.size() && argument[end] != '"' &&
+           static_cast<unsigned char>(argument[end]) >= 32) {
+      ++end;
+    }
     argument.resize(end);
     arguments.push_back(argument);
-    line += "\"" + argument + "\" ";
   }
-  SplitCommandLine(line, "C:\\chronex.exe");
-  // An empty argument is written as "", a doubled quote, which switches no quoting.
-  std::vector<bool> quoted;
-  for (const std::string& argument : arguments) quoted.push_back(!argument.empty());
-  if (TableArguments() != arguments || TableQuoted() != quoted) {
-    FuzzFailure("line " + Visible(line) + " splits into " + Show(TableArguments()) + "quoted " +
-                ShowFlags(TableQuoted()) + " instead of " + Show(arguments));
-  }
-  CheckRebuildRoundTrip(arguments, TableQuoted());
+  CheckQuotedArguments(arguments);
 }
 
 // Arguments of characters from the whole of Unicode (less the surrogates, the double quote and
-// the controls, which cannot survive rebuilding), in UTF-8: they split back into exactly
-// themselves, and the rebuilt line keeps every character whole.
+// the controls), in UTF-8: the command keeps every character whole.
 void CheckMadeUtf8Arguments(FuzzedDataProvider& data) {
   std::vector<std::string> arguments;
-  std::string line = kProgramToken;
   while (data.remaining_bytes() > 0 && arguments.size() < 32) {
     std::string argument;
     for (size_t n = data.ConsumeIntegralInRange<size_t>(0, 16); n > 0; --n) {
@@ -212,23 +178,16 @@ void CheckMadeUtf8Arguments(FuzzedDataProvider& data) {
       argument += EncodeUtf8(cp);
     }
     arguments.push_back(argument);
-    line += "\"" + argument + "\" ";
   }
-  SplitCommandLine(line, "C:\\chronex.exe");
-  if (TableArguments() != arguments) {
-    FuzzFailure("line " + Visible(line) + " splits into " + Show(TableArguments()) + "instead of " +
-                Show(arguments));
-  }
-  std::string rebuilt = BuildCommandLine().Bytes;
-  if (!IsValidUtf8(rebuilt)) FuzzFailure("rebuilt line cuts a character: " + Visible(rebuilt));
-  CheckRebuildRoundTrip(arguments, TableQuoted());
+  CheckQuotedArguments(arguments);
+  if (!IsValidUtf8(BuildCommandLine().Bytes)) FuzzFailure("command cuts a character");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FuzzedDataProvider data(bytes, size);
-  // 0: any line; 1: arguments of any bytes; 2: arguments of any characters, in UTF-8.
+  // 0: any line; 1: quoted arguments of any bytes; 2: of any characters, in UTF-8.
   switch (data.ConsumeIntegralInRange<int>(0, 2)) {
     case 0: {
       std::string modulePath = data.ConsumeRandomLengthString(300);

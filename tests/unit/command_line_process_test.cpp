@@ -36,7 +36,7 @@ std::string FromHex(const std::string& hex) {
 }
 
 // The table's lines are ANSI, given to CreateProcessA; the process reads its line as UTF-16, and
-// its arguments and rebuilt line are UTF-8.
+// its arguments and command line are UTF-8.
 std::string Utf8FromAnsi(const std::string& ansi) {
   if (ansi.empty()) return ansi;
   int size = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
@@ -52,7 +52,6 @@ std::string Utf8FromAnsi(const std::string& ansi) {
 struct TDump {
   int Count = -99;
   std::vector<std::string> Entries;  // entry 0 to n
-  std::string Quoted;                // per argument, 1 quoted and 0 not
   std::string Line;
 };
 
@@ -101,8 +100,6 @@ TDump RunArgdump(const char* application, const std::string& commandLine) {
       dump.Count = std::stoi(value);
     else if (label == "line")
       dump.Line = FromHex(value);
-    else if (label == "quoted")
-      dump.Quoted = FromHex(value);
     else
       dump.Entries.push_back(FromHex(value));
   }
@@ -120,8 +117,7 @@ TEST(CommandLineProcess, TableOfCases) {
     for (const std::string& argument : c.Arguments) arguments.push_back(Utf8FromAnsi(argument));
     EXPECT_EQ(std::vector<std::string>(dump.Entries.begin() + 1, dump.Entries.end()), arguments)
         << "tail [" << c.Tail << "]";
-    EXPECT_EQ(dump.Quoted, c.Quoted) << "tail [" << c.Tail << "]";
-    EXPECT_EQ(dump.Line, Utf8FromAnsi(c.Rebuilt)) << "tail [" << c.Tail << "]";
+    EXPECT_EQ(dump.Line, Utf8FromAnsi(c.Command)) << "tail [" << c.Tail << "]";
   }
 }
 

@@ -1,4 +1,4 @@
-// Splitting a command line into the argument table and rebuilding the command line to time.
+// Splitting a command line into the argument table, and the command line to time: as typed.
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
@@ -14,26 +14,33 @@ std::vector<std::string> Arguments() {
   return result;
 }
 
-// The quoted flags of arguments 1 to n, one character each: 1 quoted, 0 not.
-std::string QuotedFlags() {
-  std::string flags;
-  for (int i = 1; i <= ProgramArgumentCount(); ++i) flags += ProgramArgumentQuoted(i) ? '1' : '0';
-  return flags;
-}
-
 TEST(CommandLine, TableOfCases) {
   for (const TCommandLineCase& c : CommandLineCases) {
     SplitCommandLine("C:\\t.exe " + c.Tail, "C:\\t.exe");
     EXPECT_EQ(Arguments(), c.Arguments) << "tail [" << c.Tail << "]";
-    EXPECT_EQ(QuotedFlags(), c.Quoted) << "tail [" << c.Tail << "]";
-    EXPECT_EQ(BuildCommandLine().Bytes, c.Rebuilt) << "tail [" << c.Tail << "]";
+    EXPECT_EQ(BuildCommandLine().Bytes, c.Command) << "tail [" << c.Tail << "]";
   }
 }
 
-TEST(CommandLine, FirstTokenEndsAtABlankEvenInAPath) {
-  SplitCommandLine("C:\\My Tools\\prog.exe dir", "C:\\My Tools\\prog.exe");
-  EXPECT_EQ(Arguments(), (std::vector<std::string>{"Tools\\prog.exe", "dir"}));
-  EXPECT_EQ(ProgramArgument(0).Bytes, "C:\\My Tools\\prog.exe");
+// The program's name ends where the split ends its token: a quoted path keeps its blank, an
+// unquoted one ends at the blank, and what follows it is the command, as for any argument.
+TEST(CommandLine, TheProgramsNameEndsAsAnyToken) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> arguments;
+    const char* command;
+  } cases[] = {
+      {"\"C:\\My Tools\\chronex.exe\" dir  \"a\"", {"dir", "a"}, "dir  \"a\""},
+      {"C:\\My Tools\\chronex.exe dir", {"Tools\\chronex.exe", "dir"}, "Tools\\chronex.exe dir"},
+      {"chronex\t\tdir", {"dir"}, "dir"},
+      {"\"chronex\"dir /w", {"/w"}, "/w"},  // quoting does not end a token
+  };
+  for (const Case& c : cases) {
+    SplitCommandLine(c.line, "C:\\My Tools\\chronex.exe");
+    EXPECT_EQ(Arguments(), c.arguments) << "line [" << c.line << "]";
+    EXPECT_EQ(BuildCommandLine().Bytes, c.command) << "line [" << c.line << "]";
+    EXPECT_EQ(ProgramArgument(0).Bytes, "C:\\My Tools\\chronex.exe");
+  }
 }
 
 TEST(CommandLine, NoTokenAtAll) {
@@ -48,6 +55,7 @@ TEST(CommandLine, NoTokenAtAll) {
 TEST(CommandLine, NulEndsTheLine) {
   SplitCommandLine(std::string_view("t a\0b c", 7), "C:\\t.exe");
   EXPECT_EQ(Arguments(), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(BuildCommandLine().Bytes, "a");
 }
 
 TEST(ProgramArgument, IndexesOutOfRangeAndTheCutPath) {
@@ -60,26 +68,28 @@ TEST(ProgramArgument, IndexesOutOfRangeAndTheCutPath) {
 }
 
 // The process command line is UTF-8 (argument 0, the module path, is ANSI): the arguments and
-// the rebuilt line carry that tag, so that every character reaches the interpreter and the
+// the command line carry that tag, so that every character reaches the interpreter and the
 // report converts them to its channel's code page.
-TEST(CommandLine, ArgumentsAndTheRebuiltLineAreUtf8) {
+TEST(CommandLine, ArgumentsAndTheCommandLineAreUtf8) {
   SplitCommandLine("t del \"photo \xE2\x98\x83.txt\" \xD1\x84;\xE6\x97\xA5", "C:\\t.exe");
   EXPECT_EQ(ProgramArgument(0).CodePage, CodePageAnsi);
   EXPECT_EQ(ProgramArgument(1), (TText{"del", CodePageUtf8}));
   EXPECT_EQ(ProgramArgument(2), (TText{"photo \xE2\x98\x83.txt", CodePageUtf8}));
   EXPECT_EQ(ProgramArgument(3), (TText{"\xD1\x84;\xE6\x97\xA5", CodePageUtf8}));
   EXPECT_EQ(BuildCommandLine(),
-            (TText{"del \"photo \xE2\x98\x83.txt\" \"\xD1\x84;\xE6\x97\xA5\"", CodePageUtf8}));
+            (TText{"del \"photo \xE2\x98\x83.txt\" \xD1\x84;\xE6\x97\xA5", CodePageUtf8}));
 }
 
-// The flags beside the table: none outside 1 to n, and none left over from an earlier split.
-TEST(ProgramArgumentQuoted, IndexesOutOfRangeAndASecondSplit) {
-  SplitCommandLine("\"t\" \"a\" \"b\"", "C:\\t.exe");
-  EXPECT_EQ(QuotedFlags(), "11");
-  for (int i : {-1, 0, 3}) EXPECT_FALSE(ProgramArgumentQuoted(i)) << i;
-  SplitCommandLine("t a", "C:\\t.exe");
-  EXPECT_EQ(QuotedFlags(), "0");
-  EXPECT_FALSE(ProgramArgumentQuoted(2));
+// The text as typed from an argument on: none outside 1 to n, and nothing left over from an
+// earlier split.
+TEST(ProgramArgumentsAsTyped, FromEachArgumentAndOutOfRange) {
+  SplitCommandLine("t  a\t\"b c\"  d ", "C:\\t.exe");
+  EXPECT_EQ(ProgramArgumentsAsTyped(1), (TText{"a\t\"b c\"  d ", CodePageUtf8}));
+  EXPECT_EQ(ProgramArgumentsAsTyped(2).Bytes, "\"b c\"  d ");
+  EXPECT_EQ(ProgramArgumentsAsTyped(3).Bytes, "d ");
+  for (int i : {-1, 0, 4}) EXPECT_EQ(ProgramArgumentsAsTyped(i).Bytes, "") << i;
+  SplitCommandLine("t", "C:\\t.exe");
+  EXPECT_EQ(ProgramArgumentsAsTyped(1).Bytes, "");
 }
 
 }  // namespace

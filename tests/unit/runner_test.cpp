@@ -43,29 +43,39 @@ TEST(ComposeProcessCommandLine, AnsiAndUtf8TextsMeetInUtf8) {
   EXPECT_EQ(line, (TText{"C:\\caf\xC3\xA9\\t.exe \"\xE2\x98\x83 x\"", CodePageUtf8}));
 }
 
-TEST(InterpreterCommandLine, TwoParametersSlashCAndTheLine) {
+// Stands in for the file system: only this path names a file.
+bool NamesToolFile(const TText& path) { return path.Bytes == "C:\\pf (x86)\\tool.exe"; }
+
+TEST(InterpreterCommandLine, TheLineAfterSlashCAsAtAPrompt) {
   struct Case {
     const char* commandLine;
     const char* processLine;
   } cases[] = {
-      {"dir \\", "CMD.EXE /C \"dir \\\""},          // a blank: wrapped, unwrapped by CMD
-      {"dir", "CMD.EXE /C dir"},                    // no blank: as it is
-      {"echo \"a b\"", "CMD.EXE /C echo \"a b\""},  // a quote inside: as it is
-      {"echo \"a;b\"", "CMD.EXE /C echo \"a;b\""},  // the same, with a semicolon
-      {"\"dir /w\"", "CMD.EXE /C \"dir /w\""},      // quoted whole: CMD takes the quotes off
-      {"\"C:\\a b\\t.exe\" x", "CMD.EXE /C \"C:\\a b\\t.exe\" x"},  // two quotes: CMD keeps them
-      // More than two and a quote first: CMD would take off the first and the last, so the
-      // line gets a pair of its own for CMD to take off.
+      // No quote first: as it is. Not wrapped: CMD.EXE keeps the quotes of a line that names a
+      // program, and "my tool.exe" would run that file instead of my.
+      {"dir \\", "CMD.EXE /C dir \\"},
+      {"dir", "CMD.EXE /C dir"},
+      {"echo \"a b\"", "CMD.EXE /C echo \"a b\""},
+      {"echo a & echo b", "CMD.EXE /C echo a & echo b"},
+      {"", "CMD.EXE /C "},  // empty: nothing after /C
+      // A quote first: a pair for CMD.EXE to take off, also with two quotes only.
+      {"\"C:\\R&D\\x.exe\" a", "CMD.EXE /C \"\"C:\\R&D\\x.exe\" a\""},
       {"\"C:\\a b\\t.exe\" \"x y\"", "CMD.EXE /C \"\"C:\\a b\\t.exe\" \"x y\"\""},
-      {"", "CMD.EXE /C "},                                    // empty: nothing after /C
-      {"echo a & echo b", "CMD.EXE /C \"echo a & echo b\""},  // the interpreter's operators inside
+      {"\"dir /w\"x", "CMD.EXE /C \"\"dir /w\"x\""},
+      {"\"", "CMD.EXE /C \"\"\""},
+      // One quoted argument alone: CMD.EXE takes the quotes off and runs what is inside...
+      {"\"dir /w\"", "CMD.EXE /C \"dir /w\""},
+      {"\"echo a& echo b\"", "CMD.EXE /C \"echo a& echo b\""},
+      {"\"\"", "CMD.EXE /C \"\""},
+      // ...but for one that names a file, which keeps its quotes.
+      {"\"C:\\pf (x86)\\tool.exe\"", "CMD.EXE /C \"\"C:\\pf (x86)\\tool.exe\"\""},
       // Characters of more than one byte kept whole: one of 1252, a snowman, one past 0xFFFF.
       {"echo caf\xC3\xA9 \xE2\x98\x83\xF0\x9F\x98\x80",
-       "CMD.EXE /C \"echo caf\xC3\xA9 \xE2\x98\x83\xF0\x9F\x98\x80\""},
+       "CMD.EXE /C echo caf\xC3\xA9 \xE2\x98\x83\xF0\x9F\x98\x80"},
   };
   // The line as the front end gives it: UTF-8.
   for (const Case& c : cases) {
-    EXPECT_EQ(InterpreterCommandLine(TText{c.commandLine, CodePageUtf8}),
+    EXPECT_EQ(InterpreterCommandLine(TText{c.commandLine, CodePageUtf8}, NamesToolFile),
               (TText{c.processLine, CodePageUtf8}))
         << "command line [" << c.commandLine << "]";
   }

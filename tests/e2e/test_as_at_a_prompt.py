@@ -1,0 +1,166 @@
+"""Lines typed after chronex's name run as they run typed at a CMD prompt, under Wine: each line
+runs as `chronex <line>` and, in the same scratch folder planted afresh, as
+`CMD.EXE /S /C "<line>"` on a console (the prompt's own way of running a line), and the
+command's output in the report (item 4), its exit status and the files left must be the same.
+The report is checked whole, and item 2 shows the line as typed. The only differences are the
+ones chronex means: a leading CMD /C pair is dropped, a line that is one quoted argument runs
+what is inside, and the ends are trimmed; for those the prompt runs the line chronex runs."""
+
+import shlex
+import shutil
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+from harness import (DEFAULT_TIMEOUT, EMIT, LAUNCH, PREFIX, SCRATCH, WINE_RUN, WineTestCase,
+                     run_chronex, show, wine_env, winpath)
+from test_report import checked_report
+
+# The interpreter chronex runs under WoW64: the native one, which a 32-bit launcher reaches as
+# Sysnative.
+PROMPT = b"C:\\windows\\Sysnative\\cmd.exe"
+FOLDER = SCRATCH / "prompt"
+
+# A file planted as a copy of emit.exe (see tests/e2e/emit.cpp).
+PROGRAM = object()
+# A batch file that leaves a mark when it runs, where a line cut at & would run it.
+PLANTED = b"@echo planted>planted.txt\r\n"
+
+FILES = {"f.txt": b"x one\r\nx two\r\nthree\r\n"}
+COPY = {"a.txt": b"A\r\n", "b.txt": b"B\r\n", "a+b.txt": b"A plus B\r\n"}
+
+
+def run_at_prompt(line: bytes, cwd: Path):
+    """Runs CMD.EXE /S /C "<line>" with a console (under a pseudo-terminal), its standard output
+    and standard error into one file; gives back that file's bytes and the exit code."""
+    with tempfile.TemporaryDirectory(dir=SCRATCH) as folder:
+        cmdfile, outfile, codefile = (Path(folder) / name for name in ("line", "out", "code"))
+        cmdfile.write_bytes(PROMPT + b' /S /C "' + line + b'"')
+        inner = shlex.join([str(WINE_RUN), "--prefix", str(PREFIX), str(LAUNCH),
+                            "-cmdfile", winpath(cmdfile), "-stdout", winpath(outfile),
+                            "-stderr", winpath(outfile), "-codefile", winpath(codefile)])
+        subprocess.run(["script", "-qec", inner, "/dev/null"], cwd=cwd, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=DEFAULT_TIMEOUT, env=wine_env())
+        code = int(codefile.read_text())
+        return outfile.read_bytes(), code - (1 << 32) if code >= 1 << 31 else code
+
+
+def plant(folder: Path, files: dict):
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    for name, content in files.items():
+        path = folder / name
+        path.parent.mkdir(parents=True, exist_ok=True)
+        if content is PROGRAM:
+            shutil.copyfile(EMIT, path)
+        else:
+            path.write_bytes(content)
+
+
+def files_left(folder: Path) -> dict:
+    return {str(p.relative_to(folder)): (p.read_bytes() if p.is_file() else None)
+            for p in sorted(folder.rglob("*"))}
+
+
+class AsAtAPromptTest(WineTestCase):
+    def compare(self, cases, folder_name):
+        for number, case in enumerate(cases):
+            folder = FOLDER / folder_name / str(number)
+            # {folder} stands for the scratch folder's full path.
+            line, files = case[0].replace(b"{folder}", winpath(folder).encode()), case[1]
+            prompt_line = case[2] if len(case) > 2 and case[2] is not None else line
+            expected = case[3] if len(case) > 3 else None
+            shown = case[4] if len(case) > 4 else line.strip(bytes(range(33)))
+            with self.subTest(line=line):
+                plant(folder, files)
+                result = run_chronex(line, cwd=folder)
+                self.assertBytes(result.err, b"", "standard error")
+                parts = checked_report(self, result.out, 0)
+                self.assertBytes(parts["line"], shown, "item 2")
+                chronex_files = files_left(folder)
+
+                plant(folder, files)
+                output, status = run_at_prompt(prompt_line, folder)
+                self.assertBytes(parts["output"], output, "item 4 against the prompt")
+                self.assertEqual(int(parts["status"]), status, "exit status")
+                self.assertEqual(chronex_files, files_left(folder), "files left")
+                self.assertNotIn("planted.txt", chronex_files, "the planted batch file ran")
+                if expected is not None:
+                    self.assertBytes(output, expected, "the prompt's output")
+
+    def test_lines_that_rebuilding_changed(self):
+        # (line, files planted, the prompt's line when not the same, the prompt's output)
+        cases = [
+            (b'echo hi>"out.txt"', {}, None, b""),
+            (b'dir /b nosuch 2>"err.txt"', {}),
+            (b'if "a"=="a" echo yes', {}, None, b"yes\r\n"),
+            (b'for /f "tokens=2 delims=," %a in ("x,y,z") do @echo %a', {}, None, b"y\r\n"),
+            (b'if exist "f.txt" (type "f.txt")', FILES, None, FILES["f.txt"]),
+            (b'copy "a+b.txt" c.txt', COPY),
+            (b"del a.txt;b.txt", COPY),
+            (b'for %f in (*.txt) do @type "%f"', {"x y.txt": b"1\r\n", "z.txt": b"2\r\n"}),
+            (b'"pf (x86)\\x.exe" out:6869', {"pf (x86)/x.exe": PROGRAM}, None, b"hi"),
+            (b'"{folder}\\pf (x86)\\x.exe" out:6869', {"pf (x86)/x.exe": PROGRAM}, None, b"hi"),
+            (b'"R&D\\x.exe" out:6869', {"R&D/x.exe": PROGRAM, "R.bat": PLANTED}, None, b"hi"),
+            # How other programs quote a quote inside an argument: what arrives is as typed.
+            (b'x.exe cmdline pad:-Command "pad:Write-Host \\"hi there\\""', {"x.exe": PROGRAM},
+             None, b'x.exe cmdline pad:-Command "pad:Write-Host \\"hi there\\""'),
+            (b'echo "hello"', {}, None, b'"hello"\r\n'),
+            (b"echo a  b", {}, None, b"a  b\r\n"),
+            (b"echo \x1b[1mbold", {}, None, b"\x1b[1mbold\r\n"),
+        ]
+        self.compare(cases, "changed")
+
+    def test_lines_people_type(self):
+        cases = [
+            (b"echo hello", {}),
+            (b"echo a& echo b", {}),
+            (b"echo a ^& echo b", {}),
+            (b"(echo a & echo b) > list.txt", {}),
+            (b'dir /b *.txt | find "+"', COPY),
+            (b'echo "a b" \'c d\' \\"e\\" ""f""', {}),
+            (b'find "x" f.txt', FILES),
+            (b'find /c "x" "f.txt"', FILES),
+            (b"type nosuch.txt", {}),
+            (b"exit /b 3", {}),
+            (b'del "report,final.txt"',
+             {"report": b"1", "final.txt": b"2", "report,final.txt": b""}),
+            (b'del "a=b.txt"', {"a": b"1", "b.txt": b"2", "a=b.txt": b""}),
+            (b"echo a;b,c=d", {}),
+            (b"echo a\tb", {}),
+            (b'ren f.txt "g h.txt"', FILES),
+            (b'mkdir "new dir" && echo made', {}),
+            (b"if not exist nosuch (echo none) else (echo some)", {}),
+            (b"set X=1 & echo %X%", {}),
+            (b"echo %PROCESSOR_ARCHITECTURE%", {}),
+            (b'echo "unclosed  x', {}),
+            (b'"echo" hi', {}),
+            (b'"x.exe" out:6869', {"x.exe": PROGRAM}),
+            (b"x.exe err:6f6f70730d0a out:6f6b exit:5", {"x.exe": PROGRAM}),
+            (b'"pf (x86)\\t.bat"', {"pf (x86)/t.bat": b"@echo ran\r\n"}),
+            # Not wrapped in quotes, which CMD.EXE /C would keep around a program's name.
+            (b"my tool.exe", {"my tool.exe": PROGRAM, "my.bat": b"@echo my ran\r\n"}, None,
+             b"my ran\r\n"),
+            (b"@echo off & echo quiet", {}),
+            (b"", {}),
+        ]
+        self.compare(cases, "typed")
+
+    def test_the_differences_chronex_means(self):
+        # (line, files, the line chronex runs, which the prompt runs in its place, the prompt's
+        # output, item 2)
+        cases = [
+            (b"cmd /c echo a  b", {}, b"echo a  b", b"a  b\r\n", b"echo a  b"),
+            (b'CMD.EXE /K "dir /b"', COPY, b"dir /b", None, b'"dir /b"'),
+            (b'"dir /b *.txt > list.txt"', COPY, b"dir /b *.txt > list.txt", b""),
+            (b'"echo a& echo b"', {}, b"echo a& echo b", b"a\r\nb\r\n"),
+            (b'"nosuch thing"', {}, b"nosuch thing"),
+            (b"echo trailing  \t", {}, b"echo trailing", b"trailing\r\n"),
+        ]
+        self.compare(cases, "meant")
+
+
+if __name__ == "__main__":
+    unittest.main()
