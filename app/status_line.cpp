@@ -19,9 +19,7 @@ std::string CapturedSizeText(uint64_t bytes) {
 
 std::string ElapsedSecondsText(int64_t milliseconds) {
   int64_t seconds = std::max<int64_t>(milliseconds, 0) / 1000;
-  auto twoDigits = [](int64_t value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
-  };
+  auto twoDigits = [](int64_t value) { return (value < 10 ? "0" : "") + std::to_string(value); };
   return twoDigits(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" +
          twoDigits(seconds % 60);
 }
@@ -68,7 +66,8 @@ std::string StatusRewrite(TStatusLineRec& status, int64_t nowUtcMilliseconds, ui
       columns, &used);
   if (used == 0) return std::string();
   // A shorter line than the one before (a unit changed, the console narrowed) leaves no tail.
-  size_t tail = status.Shown && status.Columns > used ? std::min(status.Columns, columns) - used : 0;
+  size_t tail =
+      status.Shown && status.Columns > used ? std::min(status.Columns, columns) - used : 0;
   status.Shown = true;
   status.Columns = used;
   return "\r" + text + std::string(tail, ' ');

@@ -41,10 +41,10 @@ TEST(CutToColumns, CutsBetweenCharactersAndCountsWideOnesTwice) {
       {"abcdef", 4, "abcd", 4},
       {"abc", 0, "", 0},
       {"", 5, "", 0},
-      {"\xC3\xA9t\xC3\xA9", 2, "\xC3\xA9t", 2},              // é: two bytes, one column
-      {"\xE6\x97\xA5\xE6\x9C\xAC", 3, "\xE6\x97\xA5", 2},    // 日本: two columns each
-      {"a\xF0\x9F\x98\x80", 2, "a", 1},                      // a four-byte character never split
-      {"a\xE6\x97", 5, "a", 1},                              // a cut character is left out
+      {"\xC3\xA9t\xC3\xA9", 2, "\xC3\xA9t", 2},            // é: two bytes, one column
+      {"\xE6\x97\xA5\xE6\x9C\xAC", 3, "\xE6\x97\xA5", 2},  // 日本: two columns each
+      {"a\xF0\x9F\x98\x80", 2, "a", 1},                    // a four-byte character never split
+      {"a\xE6\x97", 5, "a", 1},                            // a cut character is left out
   };
   for (const Case& c : cases) {
     size_t used = 99;
@@ -72,20 +72,22 @@ TEST(StatusWait, DueOnceASecondAndNeverWhenInactive) {
   EXPECT_EQ(StatusWait(status, 100000), 1000u);  // the first second shows nothing
   EXPECT_EQ(StatusWait(status, 100999), 1u);
   EXPECT_EQ(StatusWait(status, 101000), 0u);
-  EXPECT_EQ(StatusWait(status, 250000), 0u);    // late: due at once
-  EXPECT_EQ(StatusWait(status, 50000), 0u);     // a clock set back: due at once, not in 51 s
+  EXPECT_EQ(StatusWait(status, 250000), 0u);  // late: due at once
+  EXPECT_EQ(StatusWait(status, 50000), 0u);   // a clock set back: due at once, not in 51 s
   status.Active = false;
   EXPECT_EQ(StatusWait(status, 101000), StatusNeverDue);
 }
 
 TEST(StatusRewrite, WritesInPlaceAndCoversWhatIsLeftOfALongerLine) {
   TStatusLineRec status = ActiveStatus();
-  EXPECT_EQ(StatusRewrite(status, 101000, 1023, 79), "\rT : running 00:00:01 . 1023 bytes captured");
+  EXPECT_EQ(StatusRewrite(status, 101000, 1023, 79),
+            "\rT : running 00:00:01 . 1023 bytes captured");
   EXPECT_TRUE(status.Shown);
   EXPECT_EQ(status.Columns, 42u);
   EXPECT_EQ(StatusWait(status, 101000), 1000u);
   // 1.0 KB is shorter than 1023 bytes: blanks over the four columns left.
-  EXPECT_EQ(StatusRewrite(status, 102000, 1024, 79), "\rT : running 00:00:02 . 1.0 KB captured    ");
+  EXPECT_EQ(StatusRewrite(status, 102000, 1024, 79),
+            "\rT : running 00:00:02 . 1.0 KB captured    ");
   EXPECT_EQ(status.Columns, 38u);
   // A console narrowed to 10 columns: the line and its blanks stay within them.
   EXPECT_EQ(StatusRewrite(status, 103000, 1024, 10), "\rT : runnin");
