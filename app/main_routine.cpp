@@ -32,6 +32,7 @@ void Complain(const std::string& message, const TText& detail = TText{}) {
 
 void TimedRun() {
   CommandLine = BuildCommandLine();
+  // Whether a status line can show is asked before the start is read: it is not the run's time.
   PrepareRunStatus(ProgramInfo.ProgramDisplayName);
   // Both times from the UTC clock, each shown in the local offset of its own instant: the elapsed
   // time stays right when daylight saving time begins or ends during the run.
