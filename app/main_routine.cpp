@@ -10,6 +10,7 @@
 #include "app/interrupt.h"
 #include "app/report.h"
 #include "app/runner.h"
+#include "app/status_line.h"
 #include "app/usage.h"
 #include "core/banner.h"
 #include "core/channel.h"
@@ -31,6 +32,8 @@ void Complain(const std::string& message, const TText& detail = TText{}) {
 
 void TimedRun() {
   CommandLine = BuildCommandLine();
+  // Whether a status line can show is asked before the start is read: it is not the run's time.
+  PrepareRunStatus(ProgramInfo.ProgramDisplayName);
   // Both times from the UTC clock, each shown in the local offset of its own instant: the elapsed
   // time stays right when daylight saving time begins or ends during the run.
   TMomentRec start = CurrentMoment();
@@ -38,6 +41,7 @@ void TimedRun() {
   WriteReportOpening(CommandLine, startTime);
 
   CapturedOutput = TText{};
+  StartRunStatus(start);
   TRunResultRec run = RunCommandCaptured(CommandLine, CommandExitStatus, CHRONEX_CAPTURE_LIMIT);
   // Moved, not copied: a capture that took the memory there was leaves none for a copy.
   CapturedOutput = std::move(run.CapturedOutput);
@@ -46,6 +50,8 @@ void TimedRun() {
   // can take far longer than the command did (a console prints slowly), and that is chronex's
   // time, not the command's.
   TMomentRec end = CurrentMoment();
+  // Before anything else is written: the screen then ends as it would without the status line.
+  EraseRunStatus();
   WriteCapturedOutput(CapturedOutput);
 
   if (!run.Started) {

@@ -8,6 +8,7 @@
 #include "app/command_job.h"
 #include "app/interrupt.h"
 #include "app/runner.h"
+#include "app/status_line.h"
 #include "core/codepage.h"
 #include "core/process.h"
 #include "core/win32.h"
@@ -153,6 +154,9 @@ DWORD WaitForEnd(HANDLE process, HANDLE interrupt, DWORD milliseconds) {
 // command's tree; then empties the pipe.
 void Collect(TPipeReaderRec& reader, HANDLE process, HANDLE interrupt, TCommandJob& job) {
   for (;;) {
+    // The status line's turn; the time until it is due again bounds the waits (INFINITE without
+    // one).
+    DWORD statusDue = UpdateRunStatus(reader.Buffer.Bytes.size() + reader.Buffer.Discarded);
     DWORD result;
     if (!reader.Pending && !reader.Broken) {
       TReadStart start = StartRead(reader, MAXDWORD);
@@ -168,10 +172,11 @@ void Collect(TPipeReaderRec& reader, HANDLE process, HANDLE interrupt, TCommandJ
       // The process comes first: were the pipe first, a process the interpreter started that
       // writes without pause would keep the end from being seen.
       HANDLE waits[3] = {process, reader.Overlapped.hEvent, interrupt};
-      result = WaitForMultipleObjects(interrupt != nullptr ? 3 : 2, waits, FALSE, INFINITE);
+      result = WaitForMultipleObjects(interrupt != nullptr ? 3 : 2, waits, FALSE, statusDue);
     } else {
-      result = WaitForEnd(process, interrupt, INFINITE);  // the pipe has ended
+      result = WaitForEnd(process, interrupt, statusDue);  // the pipe has ended
     }
+    if (result == WAIT_TIMEOUT) continue;  // the status line is due
     if (result != WAIT_OBJECT_0 + 1) break;
     if (!FinishRead(reader, false) && !reader.Broken &&
         WaitForEnd(process, interrupt, 10) != WAIT_TIMEOUT) {
