@@ -80,8 +80,8 @@ TRunResultRec FailedStart(const char* step, DWORD error, int32_t commandExitStat
   return result;
 }
 
-// A start that failed once the interruption was armed: disarmed, with what interrupted it, if
-// anything did (the handler took that event, so it is reported).
+// A start that failed once the interruption was armed (or may have been): disarmed, with what
+// interrupted it, if anything did (the handler took that event, so it is reported).
 TRunResultRec DisarmedAfter(TRunResultRec failed) {
   failed.InterruptedBy = AnsiText(DisarmInterrupt());
   return failed;
@@ -373,7 +373,7 @@ TRunResultRec RunCommandCaptured(const TText& commandLine, int32_t commandExitSt
   try {
     return StartAndCollect(commandLine, commandExitStatus, captureLimit);
   } catch (const std::bad_alloc&) {
-    return FailedStart("memory", ERROR_NOT_ENOUGH_MEMORY, commandExitStatus);
+    return DisarmedAfter(FailedStart("memory", ERROR_NOT_ENOUGH_MEMORY, commandExitStatus));
   }
 }
 
