@@ -23,18 +23,27 @@ class TCommandJob {
 
   /// Puts the interpreter, started suspended, into the job, then lets it run. A system that
   /// refuses the job (an old Windows refuses a job inside a job) gets the interpreter without
-  /// one, and the job is let go. Returns 0, or the error of ResumeThread, after which the
-  /// interpreter has been ended.
-  uint32_t Admit(void* process, void* thread);
+  /// one, and the job is let go. A run interrupted already (the event `interrupt` is set) is not
+  /// let run: the interpreter is ended with the interruption's status before it has run anything.
+  /// Returns 0, or the error of ResumeThread, after which the interpreter has been ended.
+  uint32_t Admit(void* process, void* thread, void* interrupt);
 
-  /// Ends the whole tree with exitCode (the interpreter alone without a job) and waits, a second
-  /// at most, for the interpreter's end.
-  void EndTree(void* process, uint32_t exitCode);
+  /// Ends the whole tree with exitCode (the interpreter alone without a job) and waits for the
+  /// interpreter's end: as long as the system takes to end it, but never, over all the calls of
+  /// one run, longer than EndWaitLimit. False when it has not ended by then.
+  bool EndTree(void* process, uint32_t exitCode);
+
+  /// The most time given to the system to end the tree, in milliseconds: far less than the time
+  /// the system gives a tool after the console's closing (5 s), so that the report is still
+  /// written then.
+  static constexpr uint32_t EndWaitLimit = 3000;
 
  private:
   void Release();
 
   void* Job = nullptr;
+  /// When the waits for the tree's end are over (GetTickCount64); 0 before the first.
+  uint64_t EndDeadline = 0;
 };
 
 #endif  // CHRONEX_APP_COMMAND_JOB_H_

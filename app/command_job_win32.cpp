@@ -3,13 +3,10 @@
 // normal end.
 #include "app/command_job.h"
 
+#include "app/interrupt.h"
 #include "core/win32.h"
 
 namespace {
-
-// Long enough for a terminated process to be gone; short, so that the report follows an
-// interruption at once even when the system is slow to end a process.
-constexpr DWORD EndWaitLimit = 1000;
 
 bool SetLimits(HANDLE job, DWORD flags) {
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
@@ -41,8 +38,14 @@ void TCommandJob::Release() {
   Job = nullptr;
 }
 
-uint32_t TCommandJob::Admit(void* process, void* thread) {
+uint32_t TCommandJob::Admit(void* process, void* thread, void* interrupt) {
   if (Job != nullptr && !AssignProcessToJobObject(Job, process)) Release();
+  // Interrupted while the interpreter was being made: the command must not begin now. (Without
+  // a job it was not started suspended; it is ended all the same, at once.)
+  if (interrupt != nullptr && WaitForSingleObject(interrupt, 0) == WAIT_OBJECT_0) {
+    EndTree(process, InterruptExitCode);
+    return 0;
+  }
   if (ResumeThread(thread) == static_cast<DWORD>(-1)) {
     DWORD error = GetLastError();
     TerminateProcess(process, 1);
@@ -52,7 +55,12 @@ uint32_t TCommandJob::Admit(void* process, void* thread) {
   return 0;
 }
 
-void TCommandJob::EndTree(void* process, uint32_t exitCode) {
+bool TCommandJob::EndTree(void* process, uint32_t exitCode) {
   if (Job == nullptr || !TerminateJobObject(Job, exitCode)) TerminateProcess(process, exitCode);
-  WaitForSingleObject(process, EndWaitLimit);
+  // Ending a process takes the system a moment, or longer (a process in the middle of a read from
+  // a slow device ends when the read does); one bound for all the waits of a run.
+  uint64_t now = GetTickCount64();
+  if (EndDeadline == 0) EndDeadline = now + EndWaitLimit;
+  DWORD left = EndDeadline > now ? static_cast<DWORD>(EndDeadline - now) : 0;
+  return WaitForSingleObject(process, left) == WAIT_OBJECT_0;
 }

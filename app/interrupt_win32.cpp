@@ -2,9 +2,8 @@
 // records the event and sets the interruption event, and for the events after which the system
 // ends the process (the console's closing, logoff, shutdown) it waits, bounded, for the main
 // thread's report.
-#include <atomic>
-
 #include "app/interrupt.h"
+#include "app/interrupt_state.h"
 #include "core/win32.h"
 
 namespace {
@@ -17,8 +16,7 @@ constexpr DWORD ReportWaitLimit = 4500;
 // them after the main thread has moved on.
 HANDLE InterruptEvent = nullptr;
 HANDLE ReportWritten = nullptr;
-std::atomic<bool> CommandRunning{false};
-std::atomic<const char*> Cause{nullptr};
+TInterruptStateRec State;
 
 const char* EventName(DWORD type) {
   switch (type) {
@@ -41,9 +39,9 @@ BOOL WINAPI ConsoleEvent(DWORD type) {
   const char* name = EventName(type);
   if (name == nullptr) return FALSE;
   bool keyboard = type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT;
-  if (CommandRunning.load()) {
-    const char* none = nullptr;
-    Cause.compare_exchange_strong(none, name);  // the first event is the one reported
+  // Taken in one step with the check that a run is armed: a Ctrl+C this handler keeps from the
+  // system (returns TRUE for) is one that the disarming reports, however late it comes.
+  if (TakeInterruptEvent(State, name)) {
     SetEvent(InterruptEvent);
     if (keyboard) return TRUE;
   } else if (keyboard) {
@@ -68,16 +66,16 @@ void* ArmInterrupt() {
     InterruptEvent = interrupt;
     ReportWritten = written;
   }
+  // An event taken just before the last run's disarming may have set it after that.
+  ResetEvent(InterruptEvent);
   ResetEvent(ReportWritten);
-  CommandRunning.store(true);
+  ArmInterruptState(State);
   return InterruptEvent;
 }
 
 const char* DisarmInterrupt() {
   if (InterruptEvent == nullptr) return "";
-  CommandRunning.store(false);
-  const char* cause = Cause.exchange(nullptr);
-  ResetEvent(InterruptEvent);
+  const char* cause = DisarmInterruptState(State);
   return cause != nullptr ? cause : "";
 }
 

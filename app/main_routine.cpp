@@ -54,10 +54,12 @@ void TimedRun() {
   EraseRunStatus();
   WriteCapturedOutput(CapturedOutput);
 
-  if (!run.Started) {
-    ExitCode = ExitCodeStartFailed;
-  } else if (!run.InterruptedBy.Empty()) {
+  // A Ctrl+C that the tool kept from ending it is reported, whatever else happened: also one that
+  // came as a start failed.
+  if (!run.InterruptedBy.Empty()) {
     ExitCode = ExitCodeInterrupted;
+  } else if (!run.Started) {
+    ExitCode = ExitCodeStartFailed;
   } else if (run.OutputCut) {
     ExitCode = ExitCodeOutputCut;
   }
@@ -74,7 +76,7 @@ void TimedRun() {
   }
   if (!run.InterruptedBy.Empty()) {
     Complain("the run was interrupted by " + run.InterruptedBy.Bytes +
-             ": the command and the processes it started were ended");
+             (run.Started ? ": the command and the processes it started were ended" : ""));
   }
   InterruptReportWritten();
 }

@@ -81,6 +81,13 @@ TRunResultRec FailedStart(const char* step, DWORD error, int32_t commandExitStat
   return result;
 }
 
+// A start that failed once the interruption was armed (or may have been): disarmed, with what
+// interrupted it, if anything did (the handler took that event, so it is reported).
+TRunResultRec DisarmedAfter(TRunResultRec failed) {
+  failed.InterruptedBy = AnsiText(DisarmInterrupt());
+  return failed;
+}
+
 /// One overlapped read kept pending on the tool's end of the pipe, into ReadArea.
 struct TPipeReaderRec {
   HANDLE Pipe = nullptr;
@@ -302,6 +309,9 @@ TRunResultRec StartAndCollect(const TText& commandLine, int32_t commandExitStatu
   SECURITY_ATTRIBUTES processAttributes = {sizeof processAttributes, nullptr, FALSE};
   SECURITY_ATTRIBUTES threadAttributes = {sizeof threadAttributes, nullptr, FALSE};
   PROCESS_INFORMATION started = {};
+  // Armed before the interpreter exists: a Ctrl+C from here on ends the run with a report, and
+  // one that comes before the interpreter runs keeps it from running at all (Admit).
+  HANDLE interrupt = ArmInterrupt();
   // Started suspended when there is a job, so that it is in the job before it starts anything.
   TCommandJob job;
   DWORD creationFlags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | NORMAL_PRIORITY_CLASS |
@@ -322,31 +332,39 @@ TRunResultRec StartAndCollect(const TText& commandLine, int32_t commandExitStatu
   }
   // Only the command may hold its end now, so that the pipe ends when the command's side is done.
   writeEnd.Close();
-  if (!ok) return FailedStart("CreateProcessW", startError, commandExitStatus);
+  if (!ok) return DisarmedAfter(FailedStart("CreateProcessW", startError, commandExitStatus));
   TOwnedHandle process(started.hProcess);
   TOwnedHandle thread(started.hThread);
-  if (DWORD error = job.Admit(process.Get(), thread.Get())) {
-    return FailedStart("ResumeThread", error, commandExitStatus);
+#ifdef CHRONEX_START_PAUSE
+  Sleep(CHRONEX_START_PAUSE);  // a test build: the interpreter made, not yet let run
+#endif
+  if (DWORD error = job.Admit(process.Get(), thread.Get(), interrupt)) {
+    return DisarmedAfter(FailedStart("ResumeThread", error, commandExitStatus));
   }
 
   TPipeReaderRec reader;
   reader.Pipe = readEnd.Get();
   reader.Overlapped.hEvent = readDone.Get();
   reader.Buffer.Limit = captureLimit;
-  HANDLE interrupt = ArmInterrupt();
   Collect(reader, process.Get(), interrupt, job);
   // An interruption that came as the interpreter ended still ends what it left running.
   const char* interruptedBy = DisarmInterrupt();
-  if (*interruptedBy != '\0') job.EndTree(process.Get(), InterruptExitCode);
+  bool interrupted = *interruptedBy != '\0';
+  bool ended = !interrupted || job.EndTree(process.Get(), InterruptExitCode);
 
   TRunResultRec result;
   result.Started = true;
   // The end is the signalled process handle, so an exit code of 259 (STILL_ACTIVE) is a status
-  // like any other here.
+  // like any other here. An interpreter the system has not finished ending within the wait has
+  // been ended all the same: its status is the interruption's, never STILL_ACTIVE.
   DWORD exitCode = 0;
-  result.CommandExitStatus = GetExitCodeProcess(process.Get(), &exitCode)
-                                 ? static_cast<int32_t>(exitCode)
-                                 : commandExitStatus;
+  if (!ended && interrupted) {
+    result.CommandExitStatus = static_cast<int32_t>(InterruptExitCode);
+  } else {
+    result.CommandExitStatus = GetExitCodeProcess(process.Get(), &exitCode)
+                                   ? static_cast<int32_t>(exitCode)
+                                   : commandExitStatus;
+  }
   result.OutputCut = reader.Buffer.Discarded > 0;
   result.BytesKept = reader.Buffer.Bytes.size();
   result.BytesDiscarded = reader.Buffer.Discarded;
@@ -364,7 +382,7 @@ TRunResultRec RunCommandCaptured(const TText& commandLine, int32_t commandExitSt
   try {
     return StartAndCollect(commandLine, commandExitStatus, captureLimit);
   } catch (const std::bad_alloc&) {
-    return FailedStart("memory", ERROR_NOT_ENOUGH_MEMORY, commandExitStatus);
+    return DisarmedAfter(FailedStart("memory", ERROR_NOT_ENOUGH_MEMORY, commandExitStatus));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/character_tail.h"
 #include "core/codepage.h"
 #include "core/unhandled_error.h"
 #include "core/utf8.h"
@@ -14,16 +15,30 @@ TChannelRec InfoChannel;
 namespace {
 
 // The caller's code address is what the unhandled-error report names; noinline keeps the
-// return address that of the write operation's caller chain, not of an inlined copy.
-[[gnu::noinline]] void HandOverHeld(TChannelRec& channel) {
+// return address that of the write operation's caller chain, not of an inlined copy. The last
+// `kept` bytes held stay in the buffer, moved to its start, for the next hand-over.
+[[gnu::noinline]] void HandOverHeld(TChannelRec& channel, size_t kept = 0) {
   uintptr_t address = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
   THandOverFunction handOver = channel.HandOver ? channel.HandOver : HandOverToHandle;
   uint32_t systemError = 0;
-  size_t count = channel.Held;
-  channel.Held = 0;  // empty afterwards, whatever the outcome
+  size_t count = channel.Held - kept;
+  char keptBytes[4];
+  std::memcpy(keptBytes, channel.Buffer + count, kept);
+  channel.Held = 0;  // empty afterwards, whatever the outcome, but for the bytes kept
   if (!handOver(channel.Handle, channel.Buffer, count, &systemError)) {
     RaiseIoError(address, IoErrorWriteFailed, channel.Name, systemError);
   }
+  std::memcpy(channel.Buffer, keptBytes, kept);
+  channel.Held = kept;
+}
+
+// The bytes of a full buffer that stay for the next hand-over: on a console, the beginning of a
+// character the buffer does not finish (at most 3 bytes); elsewhere none, so that files and pipes
+// get the same 256-byte pieces whatever their bytes are. The buffer begins with a character: it
+// was empty at the line's start, and it begins with what was kept at every later hand-over.
+size_t KeptAtFullBuffer(const TChannelRec& channel) {
+  if (!channel.Console) return 0;
+  return IncompleteCharacterTail(channel.Buffer, channel.Held, ResolveCodePage(channel.CodePage));
 }
 
 void Append(TChannelRec& channel, const char* bytes, size_t n) {
@@ -33,8 +48,8 @@ void Append(TChannelRec& channel, const char* bytes, size_t n) {
     channel.Held = ChannelBufferSize;
     bytes += room;
     n -= room;
-    HandOverHeld(channel);
-    room = ChannelBufferSize;
+    HandOverHeld(channel, KeptAtFullBuffer(channel));
+    room = ChannelBufferSize - channel.Held;
   }
   std::memcpy(channel.Buffer + channel.Held, bytes, n);
   channel.Held += n;
@@ -47,6 +62,7 @@ void BindChannel(TChannelRec& channel, void* handle, uint32_t codePage, const ch
   channel.CodePage = codePage;
   channel.Held = 0;
   channel.FlushAtLineEnd = true;
+  channel.Console = HandleIsConsole(handle);
   channel.Name = name;
 }
 

@@ -1,6 +1,8 @@
 // The core library's two output channels, OutChannel (standard output) and InfoChannel
 // (standard error): a 256-byte buffer per channel, CR LF line ends, and one hand-over to the
 // handle at every line end and every full buffer, whatever the handle is (console, file, pipe).
+// A full buffer handed to a console keeps back a character it holds only the beginning of, so that
+// the console never shows a character cut in two; a file or a pipe gets all 256 bytes.
 // A hand-over that fails is I/O error 101, which ends the process with the unhandled-error
 // report and exit code 217.
 #ifndef CHRONEX_CORE_CHANNEL_H_
@@ -26,6 +28,9 @@ struct TChannelRec {
   char Buffer[ChannelBufferSize] = {};
   size_t Held = 0;
   bool FlushAtLineEnd = true;
+  /// Whether the handle is a console (HandleIsConsole at binding): a full buffer handed to it
+  /// keeps back the beginning of a character that the next bytes finish.
+  bool Console = false;
   /// How bytes reach the handle: the platform's HandOverToHandle; tests put a recorder here.
   THandOverFunction HandOver = nullptr;
   /// Names the channel in the unhandled-error report.
@@ -35,7 +40,8 @@ struct TChannelRec {
 extern TChannelRec OutChannel;
 extern TChannelRec InfoChannel;
 
-/// Binds a channel to a handle with an empty buffer, flushing at every line end.
+/// Binds a channel to a handle with an empty buffer, flushing at every line end; notes whether
+/// the handle is a console.
 void BindChannel(TChannelRec& channel, void* handle, uint32_t codePage, const char* name);
 
 /// Appends the text, converted to the channel's code page when its tag names another one.
@@ -58,5 +64,8 @@ void EndLine(TChannelRec& channel);
 /// The platform's hand-over: one WriteFile call. A short write counts as written only on a
 /// console whose output code page is a Unicode one (1200, 1201, 12000, 12001, 65000, 65001).
 bool HandOverToHandle(void* handle, const char* bytes, size_t count, uint32_t* systemError);
+
+/// Whether the handle is a console (GetConsoleMode succeeds on it). The native build has none.
+bool HandleIsConsole(void* handle);
 
 #endif  // CHRONEX_CORE_CHANNEL_H_

@@ -18,6 +18,9 @@ bool HandOverToHandle(void* handle, const char* bytes, size_t count, uint32_t* s
   return static_cast<size_t>(written) == count;
 }
 
+// Descriptors are never taken for consoles here: the tests set a channel's Console themselves.
+bool HandleIsConsole(void*) { return false; }
+
 void WriteErrorAndExit(const std::string& report, int exitCode) {
   ssize_t ignored = write(2, report.data(), report.size());
   (void)ignored;

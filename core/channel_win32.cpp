@@ -8,8 +8,7 @@ namespace {
 
 // Unicode console output code pages, on which WriteFile may count characters, not bytes.
 bool IsUnicodeConsole(HANDLE handle) {
-  DWORD mode;
-  if (!GetConsoleMode(handle, &mode)) return false;
+  if (!HandleIsConsole(handle)) return false;
   switch (GetConsoleOutputCP()) {
     case 1200:
     case 1201:
@@ -24,6 +23,11 @@ bool IsUnicodeConsole(HANDLE handle) {
 }
 
 }  // namespace
+
+bool HandleIsConsole(void* handle) {
+  DWORD mode;
+  return GetConsoleMode(handle, &mode) != FALSE;
+}
 
 bool HandOverToHandle(void* handle, const char* bytes, size_t count, uint32_t* systemError) {
   DWORD written = 0;

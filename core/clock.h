@@ -1,5 +1,6 @@
-// The clock, the one thing date and time text asks of the system: the local wall clock, and the
-// UTC clock with the time zone's offset for a given instant. The Windows build reads them in
+// The clock, the one thing date and time text asks of the system: the local wall clock, the UTC
+// clock with the time zone's offset for a given instant, and a monotonic counter that no setting
+// of the clock moves. The Windows build reads them in
 // clock_win32.cpp, the native build in clock_native.cpp; the arithmetic on what they give lives in
 // the portable date and time files.
 #ifndef CHRONEX_CORE_CLOCK_H_
@@ -36,5 +37,11 @@ int64_t ReadUtcClock();
 /// zone's rules give for that date and time (daylight saving time included), not the one in force
 /// now; on Windows the current offset when the system cannot say.
 int32_t LocalOffsetAt(int64_t utcMilliseconds);
+
+/// A monotonic count of microseconds from an origin of its own (the system's start on Windows):
+/// only the difference of two readings means anything. It never goes back, and a step of the
+/// clock (time synchronisation, a manual change, a virtual machine resumed) does not move it. On
+/// Windows the performance counter (QueryPerformanceCounter).
+int64_t ReadMonotonicClock();
 
 #endif  // CHRONEX_CORE_CLOCK_H_

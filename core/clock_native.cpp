@@ -51,3 +51,9 @@ int32_t LocalOffsetAt(int64_t utcMilliseconds) {
 }
 
 TLocalTimeRec ReadLocalClockCoarse() { return LocalTimeNow(); }
+
+int64_t ReadMonotonicClock() {
+  using std::chrono::duration_cast;
+  using std::chrono::microseconds;
+  return duration_cast<microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}

@@ -101,3 +101,17 @@ TLocalTimeRec ReadLocalClockCoarse() {
   GetLocalTime(&time);
   return FromSystemTime(time);
 }
+
+int64_t ReadMonotonicClock() {
+  static const int64_t frequency = [] {
+    LARGE_INTEGER perSecond;
+    return QueryPerformanceFrequency(&perSecond) && perSecond.QuadPart > 0 ? perSecond.QuadPart
+                                                                           : int64_t{1};
+  }();
+  LARGE_INTEGER count;
+  QueryPerformanceCounter(&count);
+  // In two steps, so that counts of a system up for years at a high frequency do not overflow.
+  int64_t seconds = count.QuadPart / frequency;
+  int64_t rest = count.QuadPart % frequency;
+  return seconds * 1000000 + rest * 1000000 / frequency;
+}

@@ -3,11 +3,17 @@
 
 #include "core/clock.h"
 
-TMomentRec MomentAt(int64_t utcMilliseconds, TOffsetRule offsetRule) {
+TMomentRec MomentAt(int64_t utcMilliseconds, int64_t monotonicMicroseconds,
+                    TOffsetRule offsetRule) {
   TMomentRec moment;
   moment.UtcMilliseconds = utcMilliseconds;
   moment.OffsetMinutes = offsetRule(utcMilliseconds);
+  moment.MonotonicMicroseconds = monotonicMicroseconds;
   return moment;
+}
+
+TMomentRec MomentAt(int64_t utcMilliseconds, TOffsetRule offsetRule) {
+  return MomentAt(utcMilliseconds, utcMilliseconds * 1000, offsetRule);
 }
 
 DateTimeValue LocalDateTimeOf(const TMomentRec& moment) {
@@ -24,9 +30,31 @@ DateTimeValue LocalDateTimeOf(const TMomentRec& moment) {
                       EncodeTime(0, 0, 0, static_cast<int32_t>(timeOfDay)));
 }
 
-DateTimeValue ElapsedBetween(const TMomentRec& start, const TMomentRec& end) {
-  return static_cast<DateTimeValue>(end.UtcMilliseconds - start.UtcMilliseconds) /
-         static_cast<DateTimeValue>(MillisecondsPerDay);
+namespace {
+
+// Microseconds to the nearest millisecond, halves away from zero.
+int64_t RoundedMilliseconds(int64_t microseconds) {
+  return microseconds >= 0 ? (microseconds + 500) / 1000 : -((-microseconds + 500) / 1000);
 }
 
-TMomentRec CurrentMoment() { return MomentAt(ReadUtcClock(), LocalOffsetAt); }
+}  // namespace
+
+DateTimeValue ElapsedBetween(const TMomentRec& start, const TMomentRec& end) {
+  int64_t byClock = end.UtcMilliseconds - start.UtcMilliseconds;
+  int64_t byCounter = end.MonotonicMicroseconds - start.MonotonicMicroseconds;
+  int64_t apart = byClock * 1000 - byCounter;
+  int64_t elapsed = apart >= -ClockStepTolerance && apart <= ClockStepTolerance
+                        ? byClock
+                        : RoundedMilliseconds(byCounter);
+  return static_cast<DateTimeValue>(elapsed) / static_cast<DateTimeValue>(MillisecondsPerDay);
+}
+
+const TClockRec SystemClock = {ReadUtcClock, ReadMonotonicClock, LocalOffsetAt};
+
+TMomentRec MomentNow(const TClockRec& clock) {
+  int64_t monotonic = clock.Monotonic();
+  int64_t utc = clock.Utc();
+  return MomentAt(utc, monotonic, clock.OffsetAt);
+}
+
+TMomentRec CurrentMoment() { return MomentNow(SystemClock); }

@@ -75,6 +75,21 @@ TEST(ClockWin32, ReadingsAFewMillisecondsApartDifferByThatMuch) {
   EXPECT_NEAR(difference, counted, 2);
 }
 
+TEST(ClockWin32, TheCounterAndTheClockAdvanceTogether) {
+  // An unstepped clock and the counter agree well within the 2 ms that tell a step, over a run of
+  // some hundred milliseconds; the counter counts microseconds.
+  int64_t counterStart = ReadMonotonicClock();
+  int64_t clockStart = ReadUtcClock();
+  Sleep(300);
+  int64_t counterEnd = ReadMonotonicClock();
+  int64_t clockEnd = ReadUtcClock();
+  int64_t byCounter = counterEnd - counterStart;
+  EXPECT_GE(byCounter, 290000);
+  EXPECT_LE(byCounter, 5000000) << "slow machine";
+  EXPECT_NEAR(static_cast<double>((clockEnd - clockStart) * 1000), static_cast<double>(byCounter),
+              1500);
+}
+
 TEST(ClockWin32, TheCoarseClockIsGetLocalTime) {
   SYSTEMTIME before;
   GetLocalTime(&before);

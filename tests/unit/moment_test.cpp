@@ -157,6 +157,82 @@ TEST_F(MomentTest, AwayFromAChangeTheReportIsTheLocalTimesDifference) {
   }
 }
 
+// A stand-in clock: each reading takes the next value of its script.
+std::vector<int64_t> UtcScript;
+std::vector<int64_t> CounterScript;
+int64_t ScriptedUtc() {
+  int64_t value = UtcScript.front();
+  UtcScript.erase(UtcScript.begin());
+  return value;
+}
+int64_t ScriptedCounter() {
+  int64_t value = CounterScript.front();
+  CounterScript.erase(CounterScript.begin());
+  return value;
+}
+const TClockRec StandInClock = {ScriptedUtc, ScriptedCounter, FixedOffset};
+
+TEST_F(MomentTest, AClockSteppedDuringTheRunGivesTheCountersElapsedTime) {
+  const int64_t start = Utc(2024, 5, 24, 13, 2, 51, 123);
+  const int64_t counter = 987654321012;  // the counter's origin is its own
+  struct Case {
+    const char* what;
+    int64_t clockEnd;    // the UTC clock's end reading
+    int64_t counterEnd;  // the counter's, in microseconds
+    const char* endShown;
+    const char* elapsed;
+  } cases[] = {
+      {"stepped forward an hour in a run of 5.25 s", start + 5250 + 3600000, counter + 5250400,
+       "Fri 05/24/2024 at 09:02:56.373", "00:00:05.250"},
+      {"stepped back 4 s in a run of 0.88 s (not -00:00:03.120)", start + 880 - 4000,
+       counter + 880000, "Fri 05/24/2024 at 08:02:48.003", "00:00:00.880"},
+      {"stepped back a day in a run of 25 hours", start + 90000000 - 86400000,
+       counter + 90000000499, "Fri 05/24/2024 at 09:02:51.123", "25:00:00.000"},
+      {"a step of 3 ms shows", start + 1000 + 3, counter + 1000000,
+       "Fri 05/24/2024 at 08:02:52.126", "00:00:01.000"},
+      {"the counter to the nearest millisecond", start + 2000 - 10, counter + 2000500,
+       "Fri 05/24/2024 at 08:02:53.113", "00:00:02.001"},
+  };
+  for (const Case& c : cases) {
+    UtcScript = {start, c.clockEnd};
+    CounterScript = {counter, c.counterEnd};
+    TMomentRec from = MomentNow(StandInClock);
+    TMomentRec to = MomentNow(StandInClock);
+    std::string expected =
+        std::string("CHRONEX :    Start Time :  Fri 05/24/2024 at 08:02:51.123") +
+        "\r\nCHRONEX :      End Time :  " + c.endShown +
+        "\r\nCHRONEX :  Elapsed Time :  " + c.elapsed + "\r\n\r\nERRORLEVEL = 0 [0]\r\n\r\n";
+    EXPECT_EQ(Closing(from, to), expected) << c.what;
+  }
+}
+
+TEST_F(MomentTest, WithoutAStepTheReportIsTheClocksDifference) {
+  // The counter within 2 ms of the clock either way, over short and long runs: the bytes are the
+  // two local values' difference, whatever the counter says; 1 microsecond more and it shows.
+  const int64_t start = Utc(2024, 12, 31, 23, 59, 59, 999);
+  const int64_t counter = 5000;
+  for (int64_t length :
+       {int64_t{0}, int64_t{1}, int64_t{48}, int64_t{1500}, int64_t{3600000}, int64_t{90000001}}) {
+    for (int64_t drift :
+         {int64_t{-2000}, int64_t{-1999}, int64_t{-700}, int64_t{0}, int64_t{999}, int64_t{2000}}) {
+      UtcScript = {start, start + length};
+      CounterScript = {counter, counter + length * 1000 + drift};
+      TMomentRec from = MomentNow(StandInClock);
+      TMomentRec to = MomentNow(StandInClock);
+      DateTimeValue startTime = LocalDateTimeOf(from);
+      DateTimeValue endTime = LocalDateTimeOf(to);
+      EXPECT_EQ(Closing(from, to), Closing(startTime, endTime, endTime - startTime))
+          << length << " ms, the counter " << drift << " us off";
+    }
+  }
+  for (int64_t drift : {int64_t{-2001}, int64_t{2001}}) {
+    EXPECT_NE(ElapsedBetween(MomentAt(start, counter, FixedOffset),
+                             MomentAt(start + 1000, counter + 1000000 + drift, FixedOffset)),
+              ElapsedBetween(MomentAt(start, FixedOffset), MomentAt(start + 1000, FixedOffset)))
+        << drift;
+  }
+}
+
 TEST(CurrentMoment, IsTheLocalClockToTheMillisecond) {
   // Read between two readings of the local clock, it shows a time between theirs (the clocks
   // cut to whole milliseconds alike); a change of the offset in between would fail it.
