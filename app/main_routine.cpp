@@ -37,8 +37,9 @@ void TimedRun() {
   DateTimeValue startTime = LocalDateTimeOf(start);
   WriteReportOpening(CommandLine, startTime);
 
-  CapturedOutput = TText{};
-  TRunResultRec run = RunCommandCaptured(CommandLine, CommandExitStatus, CHRONEX_CAPTURE_LIMIT);
+  ReleaseCapture(CapturedOutput);
+  TRunResultRec run = RunCommandCaptured(CommandLine, CommandExitStatus, CHRONEX_CAPTURE_LIMIT,
+                                         CHRONEX_CAPTURE_MEMORY);
   // Moved, not copied: a capture that took the memory there was leaves none for a copy.
   CapturedOutput = std::move(run.CapturedOutput);
   CommandExitStatus = run.CommandExitStatus;
@@ -46,13 +47,15 @@ void TimedRun() {
   // can take far longer than the command did (a console prints slowly), and that is chronex's
   // time, not the command's.
   TMomentRec end = CurrentMoment();
-  WriteCapturedOutput(CapturedOutput);
+  uint32_t readError = 0;
+  uint64_t written = WriteCapturedOutput(CapturedOutput, &readError);
+  bool readFailed = written < run.BytesKept;
 
   if (!run.Started) {
     ExitCode = ExitCodeStartFailed;
   } else if (!run.InterruptedBy.Empty()) {
     ExitCode = ExitCodeInterrupted;
-  } else if (run.OutputCut) {
+  } else if (run.OutputCut || readFailed) {
     ExitCode = ExitCodeOutputCut;
   }
   WriteReportClosing(startTime, LocalDateTimeOf(end), ElapsedBetween(start, end), CommandExitStatus,
@@ -62,6 +65,16 @@ void TimedRun() {
     Complain("the command could not be started: " + run.FailedStep.Bytes + " failed with error " +
                  std::to_string(run.ErrorCode) + ": ",
              WindowsErrorMessage(run.ErrorCode));
+  } else if (readFailed) {
+    Complain("the command's output was cut after " + std::to_string(written) +
+                 " bytes: reading it back from the temporary file " + CapturedOutput.SpillPath +
+                 " failed with error " + std::to_string(readError) + ": ",
+             WindowsErrorMessage(readError));
+  } else if (run.OutputCut && CapturedOutput.Cut == TCaptureCut::Disk) {
+    Complain("the command's output was cut after " + std::to_string(run.BytesKept) +
+                 " bytes: the disk of the temporary file " + CapturedOutput.SpillPath +
+                 " ran out of room: error " + std::to_string(CapturedOutput.SpillError) + ": ",
+             WindowsErrorMessage(CapturedOutput.SpillError));
   } else if (run.OutputCut) {
     Complain("the command's output was cut after " + std::to_string(run.BytesKept) +
              " bytes: there was no room to keep more");

@@ -31,9 +31,32 @@ void WriteReportOpening(const TText& commandLine, DateTimeValue startTime) {
   TimeLine(" :    Start Line :  ", startTime, true);
 }
 
-void WriteCapturedOutput(const TText& capturedOutput) {
-  WriteMixedText(OutChannel, capturedOutput);
+namespace {
+
+// The store as the channel reads a text in pieces, with the error of a failed read.
+struct TStoreReadingRec {
+  const TCaptureStoreRec* Store = nullptr;
+  uint32_t Error = 0;
+};
+
+bool ReadStore(const void* context, uint64_t offset, char* bytes, size_t count) {
+  auto* reading = static_cast<TStoreReadingRec*>(const_cast<void*>(context));
+  return ReadCaptured(*reading->Store, offset, bytes, count, &reading->Error);
+}
+
+}  // namespace
+
+uint64_t WriteCapturedOutput(const TCaptureStoreRec& captured, uint32_t* readError) {
+  TStoreReadingRec reading{&captured, 0};
+  TTextSourceRec source;
+  source.Length = CapturedSize(captured);
+  source.CodePage = CodePageAnsi;
+  source.Read = ReadStore;
+  source.Context = &reading;
+  uint64_t written = WriteMixedSource(OutChannel, source);
   EndLine(OutChannel);
+  *readError = reading.Error;
+  return written;
 }
 
 void WriteReportClosing(DateTimeValue startTime, DateTimeValue endTime, DateTimeValue elapsed,

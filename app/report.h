@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/capture_store.h"
 #include "core/datetime.h"
 #include "core/text.h"
 
@@ -16,8 +17,11 @@ extern const TText ReportElapsedPattern;
 void WriteReportOpening(const TText& commandLine, DateTimeValue startTime);
 
 /// Item 4: the captured output and a line end. As it came, but on a console whose code page is
-/// not the ANSI one: there its UTF-8 lines are shown from UTF-8, the others from ANSI.
-void WriteCapturedOutput(const TText& capturedOutput);
+/// not the ANSI one: there its UTF-8 lines are shown from UTF-8, the others from ANSI. Read from
+/// the store in pieces, so that writing it takes no more memory than the capture took. Returns
+/// the count of captured bytes written: all of them, unless the store's file could not be read
+/// (*readError then holds the system's error code), after which the line end follows at once.
+uint64_t WriteCapturedOutput(const TCaptureStoreRec& captured, uint32_t* readError);
 
 /// Items 5 to 8: start, end and elapsed times, and the ERRORLEVEL line with the command's
 /// status and the tool's exit code, each of the last two followed by an empty line. The elapsed
