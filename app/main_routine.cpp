@@ -47,15 +47,13 @@ void TimedRun() {
   // can take far longer than the command did (a console prints slowly), and that is chronex's
   // time, not the command's.
   TMomentRec end = CurrentMoment();
-  uint32_t readError = 0;
-  uint64_t written = WriteCapturedOutput(CapturedOutput, &readError);
-  bool readFailed = written < run.BytesKept;
+  TCapturedWriteRec shown = WriteCapturedOutput(CapturedOutput);
 
   if (!run.Started) {
     ExitCode = ExitCodeStartFailed;
   } else if (!run.InterruptedBy.Empty()) {
     ExitCode = ExitCodeInterrupted;
-  } else if (run.OutputCut || readFailed) {
+  } else if (run.OutputCut || !shown.Whole) {
     ExitCode = ExitCodeOutputCut;
   }
   WriteReportClosing(startTime, LocalDateTimeOf(end), ElapsedBetween(start, end), CommandExitStatus,
@@ -65,11 +63,15 @@ void TimedRun() {
     Complain("the command could not be started: " + run.FailedStep.Bytes + " failed with error " +
                  std::to_string(run.ErrorCode) + ": ",
              WindowsErrorMessage(run.ErrorCode));
-  } else if (readFailed) {
-    Complain("the command's output was cut after " + std::to_string(written) +
+  } else if (shown.MemoryRefused) {
+    Complain(
+        "the command's output was cut while it was written: there was no memory left to"
+        " convert it");
+  } else if (!shown.Whole) {
+    Complain("the command's output was cut after " + std::to_string(shown.Written) +
                  " bytes: reading it back from the temporary file " + CapturedOutput.SpillPath +
-                 " failed with error " + std::to_string(readError) + ": ",
-             WindowsErrorMessage(readError));
+                 " failed with error " + std::to_string(shown.ReadError) + ": ",
+             WindowsErrorMessage(shown.ReadError));
   } else if (run.OutputCut && CapturedOutput.Cut == TCaptureCut::Disk) {
     Complain("the command's output was cut after " + std::to_string(run.BytesKept) +
                  " bytes: the disk of the temporary file " + CapturedOutput.SpillPath +

@@ -1,5 +1,7 @@
 #include "app/report.h"
 
+#include <new>
+
 #include "core/channel.h"
 #include "core/program_info.h"
 
@@ -46,17 +48,25 @@ bool ReadStore(const void* context, uint64_t offset, char* bytes, size_t count) 
 
 }  // namespace
 
-uint64_t WriteCapturedOutput(const TCaptureStoreRec& captured, uint32_t* readError) {
+TCapturedWriteRec WriteCapturedOutput(const TCaptureStoreRec& captured) {
   TStoreReadingRec reading{&captured, 0};
   TTextSourceRec source;
   source.Length = CapturedSize(captured);
   source.CodePage = CodePageAnsi;
   source.Read = ReadStore;
   source.Context = &reading;
-  uint64_t written = WriteMixedSource(OutChannel, source);
+  TCapturedWriteRec outcome;
+  try {
+    outcome.Written = WriteMixedSource(OutChannel, source);
+    outcome.Whole = outcome.Written == source.Length;
+    outcome.ReadError = reading.Error;
+  } catch (const std::bad_alloc&) {
+    // A conversion's few hundred kilobytes refused, after a capture that took all memory there
+    // was (no temporary file could be had): the report goes on without the rest.
+    outcome = TCapturedWriteRec{false, 0, 0, true};
+  }
   EndLine(OutChannel);
-  *readError = reading.Error;
-  return written;
+  return outcome;
 }
 
 void WriteReportClosing(DateTimeValue startTime, DateTimeValue endTime, DateTimeValue elapsed,

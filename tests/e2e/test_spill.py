@@ -15,16 +15,15 @@ import uuid
 from pathlib import Path
 
 from harness import (BUILD, LAUNCH, PREFIX, SCRATCH, WINE_RUN, WineTestCase, chronex_line,
-                     emit_line, emit_pattern, run_raw, wine_env, winpath)
+                     chronex_line_with_temp, emit_line, emit_pattern, run_raw, wine_env, winpath)
 from test_interrupt import INTERRUPTED, tagged_processes, wait_for
 from test_report import checked_report, report_pattern
 
 CHRONEXSPILL = BUILD / "chronexspill.exe"
-# The prefix's %TEMP%, from its registry: C:\users\<user>\Temp.
-CMD = "C:\\windows\\system32\\cmd.exe"
 
 
 def temp_folders():
+    """The prefix's %TEMP%, from its registry: C:\\users\\<user>\\Temp."""
     return list((PREFIX / "drive_c" / "users").glob("*/Temp"))
 
 
@@ -34,11 +33,7 @@ def spill_files():
 
 
 def with_temp(folder: str, tail: bytes) -> bytes:
-    """chronexspill started by the interpreter with %TEMP% and %TMP% set to folder (Wine takes
-    them from the prefix's registry, not from the Unix environment)."""
-    inner = b"set TEMP=" + folder.encode() + b"&& set TMP=" + folder.encode() + b"&& " + \
-        chronex_line(tail, CHRONEXSPILL)
-    return CMD.encode() + b' /c "' + inner + b'"'
+    return chronex_line_with_temp(folder, tail, CHRONEXSPILL)
 
 
 class SpillTest(WineTestCase):
