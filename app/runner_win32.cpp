@@ -69,7 +69,7 @@ constexpr DWORD PipeBufferSize = 1024;
 // processes it started have written meanwhile; anything later is not waited for.
 constexpr int FinalReads = 250;
 
-// Where every read goes, to be appended to the capture buffer (the copy costs far less than the
+// Where every read goes, to be appended to the capture store (the copy costs far less than the
 // read). Static, so that draining after memory has run out needs none; the runner has one thread
 // and one run at a time.
 char ReadArea[65536];
@@ -353,8 +353,9 @@ TStepFailureRec StartInterpreter(const std::wstring& interpreter, std::wstring& 
   if (!ok) return StepFailed("CreateProcessW", startError);
   process.Reset(started.hProcess);
   thread.Reset(started.hThread);
-  if (DWORD error = job.Admit(process.Get(), thread.Get()))
+  if (DWORD error = job.Admit(process.Get(), thread.Get())) {
     return StepFailed("ResumeThread", error);
+  }
   return TStepFailureRec{};
 }
 
@@ -408,8 +409,8 @@ TRunResultRec StartAndCollect(const TText& commandLine, int32_t commandExitStatu
 
 TRunResultRec RunCommandCaptured(const TText& commandLine, int32_t commandExitStatus,
                                  uint64_t captureLimit, uint64_t memoryBudget) {
-  // Only the start allocates, besides the capture buffer, which takes a refusal as the end of the
-  // capture: memory refused here is a start that failed.
+  // Only the start allocates, besides the capture store, which takes a refusal as the end of its
+  // memory part: memory refused here is a start that failed.
   try {
     return StartAndCollect(commandLine, commandExitStatus, captureLimit, memoryBudget);
   } catch (const std::bad_alloc&) {

@@ -109,15 +109,14 @@ int main(int argc, char** argv) {
   if (countHandles) field("handles", std::to_string(leftOpen));
   report += "\r\n";
   WriteAll(report);
-  char piece[256];
+  // Read back in large pieces (a read of the temporary file costs a call), written in 256-byte
+  // ones as the report's channel writes.
+  static char piece[65536];
   uint32_t error = 0;
   for (uint64_t at = 0; at < run.BytesKept; at += sizeof piece) {
     size_t count = static_cast<size_t>(std::min<uint64_t>(sizeof piece, run.BytesKept - at));
     if (!ReadCaptured(run.CapturedOutput, at, piece, count, &error)) ExitProcess(4);
-    DWORD written = 0;
-    if (!WriteFile(StdOutputHandle, piece, static_cast<DWORD>(count), &written, nullptr)) {
-      ExitProcess(3);
-    }
+    WriteAll(std::string(piece, count));
   }
   return 0;
 }
