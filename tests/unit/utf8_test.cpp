@@ -1,4 +1,5 @@
-// The lines of a capture and which of them are UTF-8, over a table of captures.
+// The lines of a capture and which of them are UTF-8, over a table of captures, read whole and in
+// pieces; and where a piece of text may be cut between characters.
 #include "core/utf8.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/codepage.h"
 
 namespace {
 
@@ -153,6 +156,28 @@ TEST(Utf8Test, CompleteLengthLeavesOutASequenceCutShort) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(CompleteUtf8Length(c.bytes), c.complete) << Show({{c.bytes, false}});
+}
+
+TEST(CharacterCutTest, EndsAtACharactersEndInEachKindOfCodePage) {
+  struct Case {
+    uint32_t codePage;
+    std::string bytes;
+    size_t cut;
+  } cases[] = {
+      {1252, "caf\xE9", 4},  // one byte a character: anywhere
+      {850, "\x82\x82", 2},
+      {65001, "caf\xC3", 3},  // UTF-8: not inside a sequence
+      {65001, "caf\xC3\xA9", 5},
+      {932, "\x93\xFA\x96\x7B", 4},  // two kanji, whole
+      {932, "\x93\xFA\x96", 2},      // the second one's lead byte alone at the end
+      {932, "a\x81", 1},
+      {932, "\x93\x93\x93", 2},  // a trail byte that could lead: found by the walk
+      {932, "\xB1\xB2", 2},      // half-width katakana: one byte each
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CharacterCut(c.bytes, c.codePage), c.cut)
+        << c.codePage << ": " << Show({{c.bytes, false}});
+  }
 }
 
 TEST(Utf8Test, EncodesEachLength) {
