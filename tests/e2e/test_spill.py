@@ -2,11 +2,13 @@
 small output takes the road of a large one, through the temporary file in %TEMP%. The output
 comes whole and in order, the file is there while the command runs and gone after every kind of
 end; a temporary folder that does not exist keeps everything in memory; a full disk cuts the
-output and says so."""
+output and says so. The runs take place in a copy of the tests' prefix: its temporary folder is
+this module's alone, whatever chronex of another module runs meanwhile."""
 
 import fcntl
 import os
 import pty
+import shutil
 import subprocess
 import tempfile
 import termios
@@ -15,16 +17,26 @@ import uuid
 from pathlib import Path
 
 from harness import (BUILD, LAUNCH, PREFIX, SCRATCH, WINE_RUN, WineTestCase, chronex_line,
-                     chronex_line_with_temp, emit_line, emit_pattern, run_raw, wine_env, winpath)
+                     chronex_line_with_temp, emit_line, emit_pattern, make_scratch_prefix,
+                     remove_scratch_prefix, run_raw, wine_env, winpath)
 from test_interrupt import INTERRUPTED, tagged_processes, wait_for
 from test_report import checked_report, report_pattern
 
 CHRONEXSPILL = BUILD / "chronexspill.exe"
+SPILL_PREFIX = SCRATCH / "prefix-spill"
+
+
+def setUpModule():
+    make_scratch_prefix(SPILL_PREFIX, PREFIX)
+
+
+def tearDownModule():
+    remove_scratch_prefix(SPILL_PREFIX)
 
 
 def temp_folders():
     """The prefix's %TEMP%, from its registry: C:\\users\\<user>\\Temp."""
-    return list((PREFIX / "drive_c" / "users").glob("*/Temp"))
+    return list((SPILL_PREFIX / "drive_c" / "users").glob("*/Temp"))
 
 
 def spill_files():
@@ -40,6 +52,7 @@ class SpillTest(WineTestCase):
     def setUp(self):
         SCRATCH.mkdir(parents=True, exist_ok=True)
         self.folder = Path(tempfile.mkdtemp(dir=SCRATCH))
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
         self.tag = f"run-{uuid.uuid4().hex}".encode()
         self.started = self.folder / "started"
 
@@ -54,17 +67,18 @@ class SpillTest(WineTestCase):
         """chronexspill with tail, from the launcher, as test_interrupt starts chronex."""
         cmdfile = self.folder / "line.cmdline"
         cmdfile.write_bytes(chronex_line(tail, CHRONEXSPILL))
-        args = [str(WINE_RUN), "--prefix", str(PREFIX), str(LAUNCH), "-cmdfile", winpath(cmdfile),
+        args = [str(WINE_RUN), "--prefix", str(SPILL_PREFIX), str(LAUNCH), "-cmdfile",
+                winpath(cmdfile),
                 "-stdout", winpath(self.folder / "out"), "-stderr", winpath(self.folder / "err"),
                 "-codefile", winpath(self.folder / "code"), *launcher_args]
         if not terminal:
             return subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL, env=wine_env())
+                                    stderr=subprocess.DEVNULL, env=wine_env(prefix=SPILL_PREFIX))
         self.master, slave = pty.openpty()
         self.addCleanup(os.close, self.master)
         try:
             return subprocess.Popen(
-                args, stdin=slave, stdout=slave, stderr=slave, env=wine_env(),
+                args, stdin=slave, stdout=slave, stderr=slave, env=wine_env(prefix=SPILL_PREFIX),
                 start_new_session=True,
                 preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         finally:
@@ -92,7 +106,8 @@ class SpillTest(WineTestCase):
         self.assertEqual(files[0].stat().st_size, size - 65536)
         code, out, err = self.finished(process)
         self.assertEqual((code, err), (0, b""))
-        self.assertTrue(checked_report(self, out, 0, b"CHRONEXSPILL")["output"] == emit_pattern(size))
+        parts = checked_report(self, out, 0, b"CHRONEXSPILL")
+        self.assertTrue(parts["output"] == emit_pattern(size))
         self.assertEqual(spill_files(), [])
 
     def test_killed_or_interrupted_during_a_large_output_leaves_no_file(self):
@@ -124,7 +139,7 @@ class SpillTest(WineTestCase):
     def test_a_temporary_folder_that_does_not_exist_keeps_it_all_in_memory(self):
         size = 24 * 1024 * 1024
         result = run_raw(with_temp("C:\\no-such-folder", emit_line(f"pattern:{size}")),
-                         timeout=120)
+                         prefix=SPILL_PREFIX, timeout=120)
         self.assertEqual((result.code, result.err), (0, b""))
         parts = report_pattern(b"CHRONEXSPILL", b":").match(result.out)
         self.assertIsNotNone(parts, result.out[-300:])
@@ -141,7 +156,8 @@ class SpillTest(WineTestCase):
             self.skipTest("a size-limited folder needs a tmpfs mount, which is refused here")
         self.addCleanup(subprocess.run, ["umount", "-l", str(tiny)])
         size = 2 * 1000 * 1000
-        result = run_raw(with_temp(winpath(tiny), emit_line(f"pattern:{size}", "exit:3")))
+        result = run_raw(with_temp(winpath(tiny), emit_line(f"pattern:{size}", "exit:3")),
+                         prefix=SPILL_PREFIX)
         self.assertEqual(result.code, 2, result.err)
         parts = report_pattern(b"CHRONEXSPILL", b":").match(result.out)
         self.assertIsNotNone(parts, result.out[-300:])

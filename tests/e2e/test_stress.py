@@ -17,10 +17,10 @@ import time
 import unittest
 
 from harness import (BUILD, DEFAULT_TIMEOUT, LAUNCH, PREFIX, SCRATCH, WINE_RUN,
-                     WineTestCase, chronex_line, chronex_line_with_temp, emit_line, emit_pattern, emit_pattern_blocks,
-                     interpreter_folder, make_scratch_prefix, prefer_native_cmd,
-                     remove_scratch_prefix, run_chronex, run_raw, wine_env, winpath,
-                     write_cmdfile)
+                     WineTestCase, chronex_line, chronex_line_with_temp, emit_line, emit_pattern,
+                     emit_pattern_blocks, interpreter_folder, make_scratch_prefix,
+                     prefer_native_cmd, remove_scratch_prefix, run_chronex, run_raw, wine_env,
+                     winpath, write_cmdfile)
 from test_report import checked_report
 
 HEAVY_TIMEOUT = 300  # for runs that move hundreds of megabytes
