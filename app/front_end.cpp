@@ -5,7 +5,7 @@
 TText FirstArgument;
 bool ExtendedHelp = false;
 TText CommandLine;
-TText CapturedOutput;
+TCaptureStoreRec CapturedOutput;
 int32_t CommandExitStatus = 0;
 
 bool ClassifyFirstArgument() {
@@ -19,5 +19,5 @@ bool ClassifyFirstArgument() {
 void ReleaseFrontEnd() {
   FirstArgument = TText{};
   CommandLine = TText{};
-  CapturedOutput = TText{};
+  ReleaseCapture(CapturedOutput);
 }

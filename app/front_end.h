@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/capture_store.h"
 #include "core/text.h"
 
 /// Argument 1 with its letters a to z upper-cased; empty without arguments.
@@ -12,8 +13,9 @@ extern TText FirstArgument;
 extern bool ExtendedHelp;
 /// The command line to time, as BuildCommandLine gave it.
 extern TText CommandLine;
-/// Everything the command wrote to standard output and standard error.
-extern TText CapturedOutput;
+/// Everything the command wrote to standard output and standard error: in memory up to its
+/// budget, the rest in the capture store's temporary file.
+extern TCaptureStoreRec CapturedOutput;
 /// The command's exit status, 0 until a run sets it.
 extern int32_t CommandExitStatus;
 
@@ -21,7 +23,7 @@ extern int32_t CommandExitStatus;
 /// argument 1 counts, compared after upper-casing.
 bool ClassifyFirstArgument();
 
-/// Releases the front end's texts.
+/// Releases the front end's texts and the captured output (its temporary file goes with it).
 void ReleaseFrontEnd();
 
 #endif  // CHRONEX_APP_FRONT_END_H_

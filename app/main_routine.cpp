@@ -40,9 +40,10 @@ void TimedRun() {
   DateTimeValue startTime = LocalDateTimeOf(start);
   WriteReportOpening(CommandLine, startTime);
 
-  CapturedOutput = TText{};
+  ReleaseCapture(CapturedOutput);
   StartRunStatus(start);
-  TRunResultRec run = RunCommandCaptured(CommandLine, CommandExitStatus, CHRONEX_CAPTURE_LIMIT);
+  TRunResultRec run = RunCommandCaptured(CommandLine, CommandExitStatus, CHRONEX_CAPTURE_LIMIT,
+                                         CHRONEX_CAPTURE_MEMORY);
   // Moved, not copied: a capture that took the memory there was leaves none for a copy.
   CapturedOutput = std::move(run.CapturedOutput);
   CommandExitStatus = run.CommandExitStatus;
@@ -52,7 +53,7 @@ void TimedRun() {
   TMomentRec end = CurrentMoment();
   // Before anything else is written: the screen then ends as it would without the status line.
   EraseRunStatus();
-  WriteCapturedOutput(CapturedOutput);
+  TCapturedWriteRec shown = WriteCapturedOutput(CapturedOutput);
 
   // A Ctrl+C that the tool kept from ending it is reported, whatever else happened: also one that
   // came as a start failed.
@@ -60,7 +61,7 @@ void TimedRun() {
     ExitCode = ExitCodeInterrupted;
   } else if (!run.Started) {
     ExitCode = ExitCodeStartFailed;
-  } else if (run.OutputCut) {
+  } else if (run.OutputCut || !shown.Whole) {
     ExitCode = ExitCodeOutputCut;
   }
   WriteReportClosing(startTime, LocalDateTimeOf(end), ElapsedBetween(start, end), CommandExitStatus,
@@ -70,6 +71,20 @@ void TimedRun() {
     Complain("the command could not be started: " + run.FailedStep.Bytes + " failed with error " +
                  std::to_string(run.ErrorCode) + ": ",
              WindowsErrorMessage(run.ErrorCode));
+  } else if (shown.MemoryRefused) {
+    Complain(
+        "the command's output was cut while it was written: there was no memory left to"
+        " convert it");
+  } else if (!shown.Whole) {
+    Complain("the command's output was cut after " + std::to_string(shown.Written) +
+                 " bytes: reading it back from the temporary file " + CapturedOutput.SpillPath +
+                 " failed with error " + std::to_string(shown.ReadError) + ": ",
+             WindowsErrorMessage(shown.ReadError));
+  } else if (run.OutputCut && CapturedOutput.Cut == TCaptureCut::Disk) {
+    Complain("the command's output was cut after " + std::to_string(run.BytesKept) +
+                 " bytes: the disk of the temporary file " + CapturedOutput.SpillPath +
+                 " ran out of room: error " + std::to_string(CapturedOutput.SpillError) + ": ",
+             WindowsErrorMessage(CapturedOutput.SpillError));
   } else if (run.OutputCut) {
     Complain("the command's output was cut after " + std::to_string(run.BytesKept) +
              " bytes: there was no room to keep more");

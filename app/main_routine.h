@@ -11,10 +11,15 @@
 #ifndef CHRONEX_CAPTURE_LIMIT
 #define CHRONEX_CAPTURE_LIMIT DefaultCaptureLimit
 #endif
+/// The most memory the captured output takes before the rest goes to a temporary file; a test
+/// build sets a small one.
+#ifndef CHRONEX_CAPTURE_MEMORY
+#define CHRONEX_CAPTURE_MEMORY DefaultCaptureMemoryBudget
+#endif
 
 /// Exit codes beside 0 (a timed run) and 255 (help): the command could not be started, its
-/// output was cut for want of memory, and the run was interrupted (0xC000013A, as Windows ends a
-/// program at Ctrl+C; it takes precedence over a cut output).
+/// output was cut (no room left in memory or on the disk), and the run was interrupted (0xC000013A,
+/// as Windows ends a program at Ctrl+C; it takes precedence over a cut output).
 constexpr int32_t ExitCodeHelp = 255;
 constexpr int32_t ExitCodeStartFailed = 1;
 constexpr int32_t ExitCodeOutputCut = 2;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/capture_store.h"
 #include "core/datetime.h"
 #include "core/text.h"
 
@@ -15,9 +16,22 @@ extern const TText ReportElapsedPattern;
 /// Items 1 to 3: an empty line, the command line, and the start line with an empty line after it.
 void WriteReportOpening(const TText& commandLine, DateTimeValue startTime);
 
+/// How writing item 4 went: whole, or cut where the store's file could not be read (ReadError,
+/// the system's error code) or memory for a conversion was refused (MemoryRefused).
+struct TCapturedWriteRec {
+  bool Whole = true;
+  /// The count of captured bytes read and written before a failed read; unknown (0) when memory
+  /// was refused.
+  uint64_t Written = 0;
+  uint32_t ReadError = 0;
+  bool MemoryRefused = false;
+};
+
 /// Item 4: the captured output and a line end. As it came, but on a console whose code page is
-/// not the ANSI one: there its UTF-8 lines are shown from UTF-8, the others from ANSI.
-void WriteCapturedOutput(const TText& capturedOutput);
+/// not the ANSI one: there its UTF-8 lines are shown from UTF-8, the others from ANSI. Read from
+/// the store in pieces, so that writing it takes no more memory than a piece. When the output
+/// cannot be written whole, the line end follows where it stopped.
+TCapturedWriteRec WriteCapturedOutput(const TCaptureStoreRec& captured);
 
 /// Items 5 to 8: start, end and elapsed times, and the ERRORLEVEL line with the command's
 /// status and the tool's exit code, each of the last two followed by an empty line. The elapsed

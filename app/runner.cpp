@@ -1,9 +1,7 @@
-// The portable half of the command runner: the interpreter's command line and the capture
-// buffer's growth.
+// The portable half of the command runner: the interpreter's command line.
 #include "app/runner.h"
 
 #include <algorithm>
-#include <new>
 
 #include "core/codepage.h"
 
@@ -62,42 +60,4 @@ TText InterpreterCommandLine(const TText& commandLine, bool (*namesFile)(const T
   result.Bytes += Utf8Bytes(commandLine);
   if (wrapped) result.Bytes += '"';
   return result;
-}
-
-uint64_t GrownCapacity(uint64_t capacity, uint64_t wanted, uint64_t limit) {
-  auto saturatingAdd = [](uint64_t a, uint64_t b) {
-    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
-  };
-  uint64_t target = saturatingAdd(capacity, std::max(wanted, CaptureGrowthStep));
-  target = std::max(target, saturatingAdd(capacity, capacity));
-  return std::max(capacity, std::min(target, limit));
-}
-
-bool GrowCapture(TCaptureBufferRec& buffer, uint64_t wanted) {
-  uint64_t capacity = GrownCapacity(buffer.Bytes.capacity(), wanted, buffer.Limit);
-  if (capacity > buffer.Bytes.max_size()) return false;
-  try {
-    buffer.Bytes.reserve(static_cast<size_t>(capacity));
-  } catch (const std::bad_alloc&) {
-    return false;  // reserve leaves the string as it was
-  }
-  return true;
-}
-
-void AppendCaptured(TCaptureBufferRec& buffer, std::string_view bytes) {
-  std::string& kept = buffer.Bytes;
-  if (bytes.size() > kept.capacity() - kept.size() && !GrowCapture(buffer, bytes.size())) {
-    buffer.Limit = std::min<uint64_t>(buffer.Limit, kept.capacity());
-  }
-  // Once a byte is dropped the buffer is at its limit, so every later one is dropped too: the
-  // capture is always the start of the output.
-  size_t fits = static_cast<size_t>(std::min<uint64_t>(bytes.size(), buffer.Limit - kept.size()));
-  kept.append(bytes.data(), fits);
-  buffer.Discarded += bytes.size() - fits;
-}
-
-TText TakeCapturedOutput(TCaptureBufferRec& buffer) {
-  TText output{std::move(buffer.Bytes), CodePageAnsi};
-  buffer.Bytes = std::string();
-  return output;
 }

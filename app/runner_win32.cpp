@@ -9,6 +9,7 @@
 #include "app/interrupt.h"
 #include "app/runner.h"
 #include "app/status_line.h"
+#include "app/unguessable_win32.h"
 #include "core/codepage.h"
 #include "core/process.h"
 #include "core/win32.h"
@@ -28,6 +29,10 @@ class TOwnedHandle {
   void Close() {
     if (Valid()) CloseHandle(Handle);
     Handle = nullptr;
+  }
+  void Reset(HANDLE handle) {
+    Close();
+    Handle = handle;
   }
 
  private:
@@ -65,19 +70,27 @@ constexpr DWORD PipeBufferSize = 1024;
 // processes it started have written meanwhile; anything later is not waited for.
 constexpr int FinalReads = 250;
 
-// Where every read goes, to be appended to the capture buffer (the copy costs far less than the
+// Where every read goes, to be appended to the capture store (the copy costs far less than the
 // read). Static, so that draining after memory has run out needs none; the runner has one thread
 // and one run at a time.
 char ReadArea[65536];
 
-// Numbers the runs of this process, for a pipe name no other run has.
-uint32_t RunCounter = 0;
+// How many names a new pipe may try: another name than the one taken is as unguessable.
+constexpr int PipeNameTries = 4;
 
-TRunResultRec FailedStart(const char* step, DWORD error, int32_t commandExitStatus) {
+/// The step of a start that failed and the system's error code; no step when none failed.
+struct TStepFailureRec {
+  const char* Step = nullptr;
+  DWORD Error = 0;
+};
+
+TStepFailureRec StepFailed(const char* step, DWORD error) { return TStepFailureRec{step, error}; }
+
+TRunResultRec FailedStart(const TStepFailureRec& failure, int32_t commandExitStatus) {
   TRunResultRec result;
   result.CommandExitStatus = commandExitStatus;
-  result.ErrorCode = error;
-  result.FailedStep = AnsiText(step);
+  result.ErrorCode = failure.Error;
+  result.FailedStep = AnsiText(failure.Step);
   return result;
 }
 
@@ -95,11 +108,11 @@ struct TPipeReaderRec {
   bool Pending = false;
   /// Every process holding the command's end has closed it: nothing more can come.
   bool Broken = false;
-  TCaptureBufferRec Buffer;
+  TCaptureStoreRec Captured;
 };
 
 void Account(TPipeReaderRec& reader, DWORD count) {
-  AppendCaptured(reader.Buffer, std::string_view(ReadArea, count));
+  AppendCaptured(reader.Captured, std::string_view(ReadArea, count));
 }
 
 enum class TReadStart { Completed, Pending, Broken, Failed };
@@ -163,7 +176,7 @@ void Collect(TPipeReaderRec& reader, HANDLE process, HANDLE interrupt, TCommandJ
   for (;;) {
     // The status line's turn; the time until it is due again bounds the waits (INFINITE without
     // one).
-    DWORD statusDue = UpdateRunStatus(reader.Buffer.Bytes.size() + reader.Buffer.Discarded);
+    DWORD statusDue = UpdateRunStatus(CapturedSize(reader.Captured) + reader.Captured.Discarded);
     DWORD result;
     if (!reader.Pending && !reader.Broken) {
       TReadStart start = StartRead(reader, MAXDWORD);
@@ -259,61 +272,83 @@ std::wstring WideText(const TText& text) {
 // CMD.EXE must then run with its quotes on.
 bool NamesFile(const TText& path) { return !path.Empty() && IsFile(WideText(path)); }
 
-TRunResultRec StartAndCollect(const TText& commandLine, int32_t commandExitStatus,
-                              uint64_t captureLimit) {
-  // CreateProcessW may write into its command line: a buffer of our own, NUL-ended.
-  std::wstring processCommandLine = WideText(InterpreterCommandLine(commandLine, NamesFile));
-  if (processCommandLine.empty()) {
-    return FailedStart("MultiByteToWideChar", GetLastError(), commandExitStatus);
-  }
+// The interpreter's command line, in a buffer of the tool's own, NUL-ended, since CreateProcessW
+// may write into it.
+TStepFailureRec ProcessCommandLine(const TText& commandLine, std::wstring* line) {
+  *line = WideText(InterpreterCommandLine(commandLine, NamesFile));
+  if (line->empty()) return StepFailed("MultiByteToWideChar", GetLastError());
   // Windows refuses a longer line with this error; Wine starts the process with the line cut to
   // the limit, which would run another command than the one reported. Refused here either way.
-  if (processCommandLine.size() > ProcessCommandLineLimit) {
-    return FailedStart("CreateProcessW", ERROR_FILENAME_EXCED_RANGE, commandExitStatus);
+  if (line->size() > ProcessCommandLineLimit) {
+    return StepFailed("CreateProcessW", ERROR_FILENAME_EXCED_RANGE);
   }
+  return TStepFailureRec{};
+}
 
-  // The system's interpreter, by its full path: without one, CreateProcessW would look in the
-  // tool's folder and the current directory first, and run any CMD.EXE found there.
-  std::wstring interpreter = InterpreterPath();
-  if (interpreter.empty()) {
-    return FailedStart("GetSystemDirectoryW", GetLastError(), commandExitStatus);
-  }
+// The system's interpreter, by its full path: without one, CreateProcessW would look in the
+// tool's folder and the current directory first, and run any CMD.EXE found there.
+TStepFailureRec Interpreter(std::wstring* path) {
+  *path = InterpreterPath();
+  if (path->empty()) return StepFailed("GetSystemDirectoryW", GetLastError());
+  return TStepFailureRec{};
+}
 
-  // One instance, and only if the name is new: a pipe someone else made under the name is never
-  // joined.
-  std::wstring pipeName = L"\\\\.\\pipe\\chronex-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                          std::to_wstring(++RunCounter);
+/// The pipe of one run: the tool's end, read overlapped, the command's end, and the event of the
+/// tool's reads.
+struct TOutputPipeRec {
+  TOwnedHandle ReadEnd;
+  TOwnedHandle WriteEnd;
+  TOwnedHandle ReadDone;
+};
+
+// Makes the pipe. One instance, and only if the name is new: a pipe someone else made under the
+// name is never joined, and the name's random part keeps anyone from taking it first.
+TStepFailureRec OpenOutputPipe(TOutputPipeRec& pipe) {
+  std::wstring pipeName;
   SECURITY_ATTRIBUTES notInherited = {sizeof notInherited, nullptr, FALSE};
-  TOwnedHandle readEnd(CreateNamedPipeW(
-      pipeName.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
-      PipeBufferSize, PipeBufferSize, 0, &notInherited));
-  if (!readEnd.Valid()) return FailedStart("CreateNamedPipeW", GetLastError(), commandExitStatus);
+  for (int attempt = 0; attempt < PipeNameTries && !pipe.ReadEnd.Valid(); ++attempt) {
+    pipeName =
+        L"\\\\.\\pipe\\chronex-" + std::to_wstring(GetCurrentProcessId()) + L"-" + UnguessableHex();
+    pipe.ReadEnd.Reset(CreateNamedPipeW(
+        pipeName.c_str(),
+        PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
+        PipeBufferSize, PipeBufferSize, 0, &notInherited));
+    if (!pipe.ReadEnd.Valid() && GetLastError() != ERROR_ACCESS_DENIED &&
+        GetLastError() != ERROR_PIPE_BUSY) {
+      break;  // not a name taken: another name would fail the same way
+    }
+  }
+  if (!pipe.ReadEnd.Valid()) return StepFailed("CreateNamedPipeW", GetLastError());
 
   // The command's end: inherited, synchronous; FILE_READ_ATTRIBUTES lets the command ask what
   // its standard output is.
   SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
-  TOwnedHandle writeEnd(CreateFileW(pipeName.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0,
-                                    &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!writeEnd.Valid()) return FailedStart("CreateFileW", GetLastError(), commandExitStatus);
+  pipe.WriteEnd.Reset(CreateFileW(pipeName.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0,
+                                  &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!pipe.WriteEnd.Valid()) return StepFailed("CreateFileW", GetLastError());
 
-  TOwnedHandle readDone(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  if (!readDone.Valid()) return FailedStart("CreateEventW", GetLastError(), commandExitStatus);
+  pipe.ReadDone.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!pipe.ReadDone.Valid()) return StepFailed("CreateEventW", GetLastError());
+  return TStepFailureRec{};
+}
 
+// Starts the interpreter with the pipe's write end as its standard output and error, and the
+// tool's standard input, in the job when there is one; closes the write end in the tool. A run
+// interrupted before the interpreter is let run (the event `interrupt` is set) never runs it.
+TStepFailureRec StartInterpreter(const std::wstring& interpreter, std::wstring& commandLine,
+                                 TOutputPipeRec& pipe, TCommandJob& job, HANDLE interrupt,
+                                 TOwnedHandle& process, TOwnedHandle& thread) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = StdInputHandle;
-  startup.hStdOutput = writeEnd.Get();
-  startup.hStdError = writeEnd.Get();
+  startup.hStdOutput = pipe.WriteEnd.Get();
+  startup.hStdError = pipe.WriteEnd.Get();
   SECURITY_ATTRIBUTES processAttributes = {sizeof processAttributes, nullptr, FALSE};
   SECURITY_ATTRIBUTES threadAttributes = {sizeof threadAttributes, nullptr, FALSE};
   PROCESS_INFORMATION started = {};
-  // Armed before the interpreter exists: a Ctrl+C from here on ends the run with a report, and
-  // one that comes before the interpreter runs keeps it from running at all (Admit).
-  HANDLE interrupt = ArmInterrupt();
   // Started suspended when there is a job, so that it is in the job before it starts anything.
-  TCommandJob job;
   DWORD creationFlags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | NORMAL_PRIORITY_CLASS |
                         (job.Held() ? CREATE_SUSPENDED : 0);
   BOOL ok;
@@ -325,64 +360,91 @@ TRunResultRec StartAndCollect(const TText& commandLine, int32_t commandExitStatu
     // that is the command's too.
     TInheritanceWithheld output(StdOutputHandle != StdInputHandle ? StdOutputHandle : nullptr);
     TInheritanceWithheld error(StdErrorHandle != StdInputHandle ? StdErrorHandle : nullptr);
-    ok = CreateProcessW(interpreter.c_str(), processCommandLine.data(), &processAttributes,
+    ok = CreateProcessW(interpreter.c_str(), commandLine.data(), &processAttributes,
                         &threadAttributes, TRUE, creationFlags, nullptr, nullptr, &startup,
                         &started);
     startError = GetLastError();
   }
   // Only the command may hold its end now, so that the pipe ends when the command's side is done.
-  writeEnd.Close();
-  if (!ok) return DisarmedAfter(FailedStart("CreateProcessW", startError, commandExitStatus));
-  TOwnedHandle process(started.hProcess);
-  TOwnedHandle thread(started.hThread);
+  pipe.WriteEnd.Close();
+  if (!ok) return StepFailed("CreateProcessW", startError);
+  process.Reset(started.hProcess);
+  thread.Reset(started.hThread);
 #ifdef CHRONEX_START_PAUSE
   Sleep(CHRONEX_START_PAUSE);  // a test build: the interpreter made, not yet let run
 #endif
   if (DWORD error = job.Admit(process.Get(), thread.Get(), interrupt)) {
-    return DisarmedAfter(FailedStart("ResumeThread", error, commandExitStatus));
+    return StepFailed("ResumeThread", error);
   }
+  return TStepFailureRec{};
+}
 
-  TPipeReaderRec reader;
-  reader.Pipe = readEnd.Get();
-  reader.Overlapped.hEvent = readDone.Get();
-  reader.Buffer.Limit = captureLimit;
-  Collect(reader, process.Get(), interrupt, job);
-  // An interruption that came as the interpreter ended still ends what it left running.
-  const char* interruptedBy = DisarmInterrupt();
-  bool interrupted = *interruptedBy != '\0';
-  bool ended = !interrupted || job.EndTree(process.Get(), InterruptExitCode);
-
+// What the run gave, once the collection is over. `ended` is false for an interrupted
+// interpreter that the system had not finished ending within the wait.
+TRunResultRec RunResult(TPipeReaderRec& reader, HANDLE process, const char* interruptedBy,
+                        bool ended, int32_t commandExitStatus) {
   TRunResultRec result;
   result.Started = true;
   // The end is the signalled process handle, so an exit code of 259 (STILL_ACTIVE) is a status
   // like any other here. An interpreter the system has not finished ending within the wait has
   // been ended all the same: its status is the interruption's, never STILL_ACTIVE.
   DWORD exitCode = 0;
-  if (!ended && interrupted) {
+  if (!ended) {
     result.CommandExitStatus = static_cast<int32_t>(InterruptExitCode);
   } else {
-    result.CommandExitStatus = GetExitCodeProcess(process.Get(), &exitCode)
-                                   ? static_cast<int32_t>(exitCode)
-                                   : commandExitStatus;
+    result.CommandExitStatus =
+        GetExitCodeProcess(process, &exitCode) ? static_cast<int32_t>(exitCode) : commandExitStatus;
   }
-  result.OutputCut = reader.Buffer.Discarded > 0;
-  result.BytesKept = reader.Buffer.Bytes.size();
-  result.BytesDiscarded = reader.Buffer.Discarded;
-  result.CapturedOutput = TakeCapturedOutput(reader.Buffer);
+  result.OutputCut = reader.Captured.Cut != TCaptureCut::None;
+  result.BytesKept = CapturedSize(reader.Captured);
+  result.BytesDiscarded = reader.Captured.Discarded;
+  result.CapturedOutput = std::move(reader.Captured);
   result.InterruptedBy = AnsiText(interruptedBy);
   return result;
+}
+
+TRunResultRec StartAndCollect(const TText& commandLine, int32_t commandExitStatus,
+                              uint64_t captureLimit, uint64_t memoryBudget) {
+  std::wstring processCommandLine;
+  std::wstring interpreter;
+  TOutputPipeRec pipe;
+  TCommandJob job;
+  TOwnedHandle process;
+  TOwnedHandle thread;
+  TStepFailureRec failure = ProcessCommandLine(commandLine, &processCommandLine);
+  if (failure.Step == nullptr) failure = Interpreter(&interpreter);
+  if (failure.Step == nullptr) failure = OpenOutputPipe(pipe);
+  if (failure.Step != nullptr) return FailedStart(failure, commandExitStatus);
+
+  // Armed before the interpreter exists: a Ctrl+C from here on ends the run with a report, and
+  // one that comes before the interpreter runs keeps it from running at all (Admit).
+  HANDLE interrupt = ArmInterrupt();
+  failure =
+      StartInterpreter(interpreter, processCommandLine, pipe, job, interrupt, process, thread);
+  if (failure.Step != nullptr) return DisarmedAfter(FailedStart(failure, commandExitStatus));
+
+  TPipeReaderRec reader;
+  reader.Pipe = pipe.ReadEnd.Get();
+  reader.Overlapped.hEvent = pipe.ReadDone.Get();
+  reader.Captured = NewCaptureStore(captureLimit, memoryBudget);
+  Collect(reader, process.Get(), interrupt, job);
+  // An interruption that came as the interpreter ended still ends what it left running.
+  const char* interruptedBy = DisarmInterrupt();
+  bool ended = *interruptedBy == '\0' || job.EndTree(process.Get(), InterruptExitCode);
+  return RunResult(reader, process.Get(), interruptedBy, ended, commandExitStatus);
 }
 
 }  // namespace
 
 TRunResultRec RunCommandCaptured(const TText& commandLine, int32_t commandExitStatus,
-                                 uint64_t captureLimit) {
-  // Only the start allocates, besides the capture buffer, which takes a refusal as the end of the
-  // capture: memory refused here is a start that failed.
+                                 uint64_t captureLimit, uint64_t memoryBudget) {
+  // Only the start allocates, besides the capture store, which takes a refusal as the end of its
+  // memory part: memory refused here is a start that failed.
   try {
-    return StartAndCollect(commandLine, commandExitStatus, captureLimit);
+    return StartAndCollect(commandLine, commandExitStatus, captureLimit, memoryBudget);
   } catch (const std::bad_alloc&) {
-    return DisarmedAfter(FailedStart("memory", ERROR_NOT_ENOUGH_MEMORY, commandExitStatus));
+    return DisarmedAfter(
+        FailedStart(StepFailed("memory", ERROR_NOT_ENOUGH_MEMORY), commandExitStatus));
   }
 }
 

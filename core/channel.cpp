@@ -1,6 +1,7 @@
 // The channels' buffering and hand-over decisions; the hand-over itself is the platform's.
 #include "core/channel.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -78,28 +79,111 @@ void WriteText(TChannelRec& channel, const TText& text) {
   }
 }
 
-void WriteMixedText(TChannelRec& channel, const TText& text) {
-  uint32_t from = ResolveCodePage(text.CodePage);
+namespace {
+
+// How much of a text read in pieces is held at once, and the least that a look at it gives
+// (unless the text ends sooner): more than a character's longest form, so that a piece never
+// holds only the start of a character.
+constexpr size_t SourcePieceSize = 65536;
+constexpr size_t SourceLeastView = 8;
+
+// The piece of a text source in hand.
+struct TSourceWindowRec {
+  const TTextSourceRec* Source = nullptr;
+  std::string Bytes;
+  uint64_t Start = 0;
+};
+
+// The bytes of the source from `offset` on, as many as the piece in hand holds, and at least
+// SourceLeastView of them unless the text ends sooner: another piece is read when the one in
+// hand holds fewer. Empty when the read failed.
+std::string_view ViewFrom(TSourceWindowRec& window, uint64_t offset) {
+  const TTextSourceRec& source = *window.Source;
+  uint64_t end = window.Start + window.Bytes.size();
+  if (offset >= window.Start && offset < end &&
+      (end - offset >= SourceLeastView || end == source.Length)) {
+    return std::string_view(window.Bytes).substr(static_cast<size_t>(offset - window.Start));
+  }
+  window.Bytes.resize(
+      static_cast<size_t>(std::min<uint64_t>(SourcePieceSize, source.Length - offset)));
+  window.Start = offset;
+  if (!source.Read(source.Context, offset, window.Bytes.data(), window.Bytes.size())) {
+    window.Bytes.clear();
+  }
+  return window.Bytes;
+}
+
+// The length of the line that begins at `offset` (up to and including its LF), and whether it is
+// UTF-8, read in pieces without holding it; length 0 when a read failed.
+TLineRec ScanLineAt(TSourceWindowRec& window, uint64_t offset, uint64_t* length) {
+  TLineScanRec scan;
+  uint64_t end = offset;
+  while (!scan.Ended && end < window.Source->Length) {
+    std::string_view view = ViewFrom(window, end);
+    if (view.empty()) {
+      *length = 0;
+      return TLineRec{};
+    }
+    end += ScanLinePiece(scan, view, end + view.size() == window.Source->Length);
+  }
+  *length = end - offset;
+  return TLineRec{0, scan.Valid && scan.NonAscii};
+}
+
+}  // namespace
+
+uint64_t WriteMixedSource(TChannelRec& channel, const TTextSourceRec& source) {
+  uint32_t from = ResolveCodePage(source.CodePage);
   uint32_t to = ResolveCodePage(channel.CodePage);
+  TSourceWindowRec window;
+  window.Source = &source;
+  uint64_t at = 0;
   if (from == to) {
-    Append(channel, text.Bytes.data(), text.Bytes.size());
-    return;
+    while (at < source.Length) {
+      std::string_view view = ViewFrom(window, at);
+      if (view.empty()) return at;
+      Append(channel, view.data(), view.size());
+      at += view.size();
+    }
+    return at;
   }
   // Line by line, the other lines come out as a whole conversion gives them: in the code pages
   // Windows allows as ANSI an LF is a character of its own or ends a broken one, so every line
-  // begins a character.
-  std::string_view rest = text.Bytes;
-  while (!rest.empty()) {
-    TLineRec line = FirstLineOf(rest);
-    std::string_view bytes = rest.substr(0, line.Length);
-    rest.remove_prefix(line.Length);
-    if (line.Utf8 && to == CodePageUtf8) {
-      Append(channel, bytes.data(), bytes.size());
-    } else {
-      std::string converted = ConvertCodePage(bytes, line.Utf8 ? CodePageUtf8 : from, to);
-      Append(channel, converted.data(), converted.size());
+  // begins a character. A long line is converted in pieces, each cut at a character's end.
+  while (at < source.Length) {
+    uint64_t length = 0;
+    TLineRec line = ScanLineAt(window, at, &length);
+    if (length == 0) return at;
+    uint64_t end = at + length;
+    uint32_t lineFrom = line.Utf8 ? CodePageUtf8 : from;
+    bool asIs = line.Utf8 && to == CodePageUtf8;
+    while (at < end) {
+      std::string_view view = ViewFrom(window, at);
+      if (view.empty()) return at;
+      view = view.substr(0, static_cast<size_t>(std::min<uint64_t>(view.size(), end - at)));
+      if (!asIs && at + view.size() < end) view = view.substr(0, CharacterCut(view, lineFrom));
+      if (asIs) {
+        Append(channel, view.data(), view.size());
+      } else {
+        std::string converted = ConvertCodePage(view, lineFrom, to);
+        Append(channel, converted.data(), converted.size());
+      }
+      at += view.size();
     }
   }
+  return at;
+}
+
+void WriteMixedText(TChannelRec& channel, const TText& text) {
+  TTextSourceRec source;
+  source.Length = text.Bytes.size();
+  source.CodePage = text.CodePage;
+  source.Context = &text.Bytes;
+  source.Read = [](const void* context, uint64_t offset, char* bytes, size_t count) {
+    static_cast<const std::string*>(context)->copy(bytes, count, static_cast<size_t>(offset));
+    return true;
+  };
+  WriteMixedSource(channel, source);
 }
 
 void WriteLiteral(TChannelRec& channel, std::string_view literal) {

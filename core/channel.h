@@ -53,6 +53,22 @@ void WriteText(TChannelRec& channel, const TText& text);
 /// out unchanged on a UTF-8 channel; every other line is converted from the text's code page, as
 /// WriteText would. A line at a time, so that no copy of the whole text is made.
 void WriteMixedText(TChannelRec& channel, const TText& text);
+/// A text too long to be held at once (the captured output may be gigabytes), read in pieces:
+/// Length bytes in CodePage, which Read copies out `count` at a time from `offset`; false when
+/// they cannot be read.
+struct TTextSourceRec {
+  uint64_t Length = 0;
+  uint32_t CodePage = CodePageAnsi;
+  bool (*Read)(const void* context, uint64_t offset, char* bytes, size_t count) = nullptr;
+  const void* Context = nullptr;
+};
+
+/// WriteMixedText for a text read in pieces: the same bytes reach the handle, in the same
+/// hand-overs, and neither the text nor one of its lines is ever held whole (a line is read twice:
+/// once to classify it, once to write it, converted in pieces cut at a character's end). Returns
+/// the count of the text's bytes written: Length, or where a read failed, after which nothing more
+/// of the text is written.
+uint64_t WriteMixedSource(TChannelRec& channel, const TTextSourceRec& source);
 /// Appends the bytes unchanged: the program's own literals.
 void WriteLiteral(TChannelRec& channel, std::string_view literal);
 void WriteChar(TChannelRec& channel, char c);

@@ -5,6 +5,7 @@
 #ifndef CHRONEX_CORE_CODEPAGE_H_
 #define CHRONEX_CORE_CODEPAGE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,16 @@ uint32_t MultiByteFlagsFor(uint32_t codePage);
 /// The bytes, taken in code page `from`, converted through UTF-16 to code page `to`; characters
 /// that `to` lacks follow the system's replacement rules. Both are real code page numbers.
 std::string ConvertCodePage(std::string_view bytes, uint32_t from, uint32_t to);
+
+/// Whether the byte leads a two-byte character in the code page (one of the double-byte code
+/// pages: 932, 936, 949, 950, 1361). The native stand-in knows 932's lead bytes only.
+bool IsLeadByte(uint32_t codePage, unsigned char byte);
+
+/// The length of the longest start of the bytes (which begin at a character's start) that ends at
+/// a character's end in the code page: what can be converted on its own and give the bytes a
+/// whole conversion gives. All of them in a single-byte code page; in UTF-8 all but a sequence
+/// cut short at the end; in a double-byte code page all but a lead byte left alone at the end.
+size_t CharacterCut(std::string_view bytes, uint32_t codePage);
 
 /// Upper-cases the bytes in place as the Windows ANSI upper-casing does (CharUpperBuffA); the
 /// length never changes.

@@ -41,6 +41,22 @@ size_t SequenceLength(const unsigned char* p, size_t n) {
   return extra + 1;
 }
 
+// Whether p[0..n) is the start of a well-formed sequence cut short by the end of the bytes.
+bool IsCutSequence(const unsigned char* p, size_t n) {
+  unsigned char c = p[0];
+  size_t extra = c >= 0xC2 && c <= 0xDF   ? 1
+                 : c >= 0xE0 && c <= 0xEF ? 2
+                 : c >= 0xF0 && c <= 0xF4 ? 3
+                                          : 0;
+  if (extra == 0 || n > extra) return false;
+  // The sequence with its missing bytes filled in by the lowest continuation its lead allows.
+  unsigned char whole[4] = {c, 0x80, 0x80, 0x80};
+  for (size_t k = 1; k < n; ++k) whole[k] = p[k];
+  if (n == 1 && c == 0xE0) whole[1] = 0xA0;
+  if (n == 1 && c == 0xF0) whole[1] = 0x90;
+  return SequenceLength(whole, extra + 1) == extra + 1;
+}
+
 const unsigned char* BytesOf(std::string_view text) {
   return reinterpret_cast<const unsigned char*>(text.data());
 }
@@ -94,4 +110,41 @@ TLineRec FirstLineOf(std::string_view bytes) {
     if (p[i - 1] == '\n') return TLineRec{i, nonAscii};
   }
   return TLineRec{n, nonAscii};
+}
+
+size_t ScanLinePiece(TLineScanRec& scan, std::string_view piece, bool atEnd) {
+  const unsigned char* p = BytesOf(piece);
+  size_t n = piece.size();
+  for (size_t i = 0; i < n;) {
+    if (!scan.Valid) {
+      size_t lf = piece.find('\n', i);
+      if (lf == std::string_view::npos) return n;
+      scan.Ended = true;
+      return lf + 1;
+    }
+    size_t length = SequenceLength(p + i, n - i);
+    if (length == 0) {
+      if (!atEnd && IsCutSequence(p + i, n - i)) return i;  // the next piece completes it
+      scan.Valid = false;
+      continue;
+    }
+    scan.NonAscii = scan.NonAscii || length > 1;
+    i += length;
+    if (p[i - 1] == '\n') {
+      scan.Ended = true;
+      return i;
+    }
+  }
+  return n;
+}
+
+size_t CompleteUtf8Length(std::string_view bytes) {
+  const unsigned char* p = BytesOf(bytes);
+  size_t n = bytes.size();
+  for (size_t back = 1; back <= 3 && back <= n; ++back) {
+    if ((p[n - back] & 0xC0) != 0x80) {
+      return IsCutSequence(p + n - back, back) ? n - back : n;
+    }
+  }
+  return n;
 }

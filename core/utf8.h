@@ -28,4 +28,24 @@ struct TLineRec {
 /// LF or the end. An empty text gives a line of length 0.
 TLineRec FirstLineOf(std::string_view bytes);
 
+/// A line read in pieces, as far as it has been read: what FirstLineOf tells of a whole line,
+/// for a line too long to hold at once.
+struct TLineScanRec {
+  /// No byte so far breaks UTF-8 (a sequence still open at the piece's end does not yet).
+  bool Valid = true;
+  bool NonAscii = false;
+  /// The line's LF has been read.
+  bool Ended = false;
+};
+
+/// Reads the next piece of a line into the scan: the count of the piece's bytes that belong to
+/// the line (up to and including its LF). A sequence left open by the piece's end is not counted
+/// unless atEnd says the text ends there: the next piece must begin with it. A line read this
+/// way, in pieces of any size, has FirstLineOf's length and is UTF-8 when Valid && NonAscii.
+size_t ScanLinePiece(TLineScanRec& scan, std::string_view piece, bool atEnd);
+
+/// The length of the longest start of the bytes that ends no UTF-8 sequence short: the bytes
+/// without the start of a sequence that their end cuts (at most 3 bytes).
+size_t CompleteUtf8Length(std::string_view bytes);
+
 #endif  // CHRONEX_CORE_UTF8_H_

@@ -3,6 +3,7 @@
 //   out:HEX        writes the bytes to standard output       err:HEX   the same, standard error
 //   pattern:N      writes N bytes of the test pattern to standard output, in 65536-byte writes
 //   lines:N        writes the lines "1" to "N", each with CR LF, one write a line
+//   repeat:N:HEX   writes N bytes of the bytes HEX over and over, in 65536-byte writes
 //   cmdline        writes its own command line (GetCommandLineA) to standard output
 //   pad:ANY        does nothing: it makes a command line as long as a test needs
 //   cat            copies standard input to standard output until its end
@@ -66,6 +67,21 @@ void WriteLines(unsigned long count) {
   }
 }
 
+void WriteRepeated(unsigned long long total, const std::string& unit) {
+  if (unit.empty()) return;
+  static char block[65536 + 64];
+  std::string filled;
+  while (filled.size() < 65536 + unit.size()) filled += unit;
+  std::memcpy(block, filled.data(), 65536 + unit.size());
+  // Each write begins where the unit does: 65536 bytes rounded down to whole units.
+  size_t step = 65536 - 65536 % unit.size();
+  while (total > 0) {
+    size_t size = total < step ? static_cast<size_t>(total) : step;
+    Write(STD_OUTPUT_HANDLE, block, size);
+    total -= size;
+  }
+}
+
 void Cat() {
   char chunk[4096];
   DWORD got = 0;
@@ -112,6 +128,9 @@ int main(int argc, char** argv) {
       Write(STD_ERROR_HANDLE, bytes.data(), bytes.size());
     } else if (verb == "pattern") {
       WritePattern(std::strtoull(value, nullptr, 10));
+    } else if (verb == "repeat") {
+      const char* hex = std::strchr(value, ':');
+      WriteRepeated(std::strtoull(value, nullptr, 10), FromHex(hex ? hex + 1 : ""));
     } else if (verb == "lines") {
       WriteLines(std::strtoul(value, nullptr, 10));
     } else if (verb == "cmdline") {

@@ -164,6 +164,14 @@ def chronex_line(tail: bytes, exe=CHRONEX) -> bytes:
     return b'"' + winpath(exe).encode() + b'" ' + tail
 
 
+def chronex_line_with_temp(folder: str, tail: bytes, exe=CHRONEX) -> bytes:
+    """The command line of chronex started by the interpreter with %TEMP% and %TMP% set to the
+    folder (Wine takes them from the prefix's registry, not from the Unix environment)."""
+    inner = (b"set TEMP=" + folder.encode() + b"&& set TMP=" + folder.encode() + b"&& "
+             + chronex_line(tail, exe))
+    return b'C:\\windows\\system32\\cmd.exe /c "' + inner + b'"'
+
+
 def run_chronex(tail: bytes, *, exe=CHRONEX, **kwargs) -> Result:
     """Runs chronex.exe with tail after its quoted path on its command line, exactly."""
     return run_raw(chronex_line(tail, exe), **kwargs)

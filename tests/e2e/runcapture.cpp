@@ -2,14 +2,16 @@
 // through RunCommandCaptured and writes what came back, for the end-to-end tests and the
 // benchmark:
 //
-//   runcapture.exe -cmdfile FILE [-limit BYTES] [-status N] [-handles 1]
+//   runcapture.exe -cmdfile FILE [-limit BYTES] [-memory BYTES] [-status N] [-handles 1]
 //
 // FILE holds the command line's bytes as they are (ANSI). -limit is the capture limit (the
-// front end's default when absent); -status the exit status the caller holds before the run;
+// front end's default when absent); -memory the memory budget, past which the capture goes to a
+// temporary file; -status the exit status the caller holds before the run;
 // -handles 1 counts the handles the run leaves open (see FreeHandleSlots; the benchmark leaves
 // it out, for it costs a little).
 // Standard output gets one "name=value" line (CR LF) for each field of the result, then an empty
 // line, then the captured bytes, written in 256-byte pieces as the report's channel does.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
   ProcessStartup();
   const char* cmdFile = nullptr;
   uint64_t limit = DefaultCaptureLimit;
+  uint64_t memory = DefaultCaptureMemoryBudget;
   int32_t status = 0;
   bool countHandles = false;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -60,6 +63,8 @@ int main(int argc, char** argv) {
       cmdFile = argv[i + 1];
     else if (!std::strcmp(argv[i], "-limit"))
       limit = std::strtoull(argv[i + 1], nullptr, 10);
+    else if (!std::strcmp(argv[i], "-memory"))
+      memory = std::strtoull(argv[i + 1], nullptr, 10);
     else if (!std::strcmp(argv[i], "-status"))
       status = static_cast<int32_t>(std::strtol(argv[i + 1], nullptr, 10));
     else if (!std::strcmp(argv[i], "-handles"))
@@ -79,7 +84,7 @@ int main(int argc, char** argv) {
     DisarmInterrupt();
     freeBefore = FreeHandleSlots();
   }
-  TRunResultRec run = RunCommandCaptured(AnsiText(commandLine), status, limit);
+  TRunResultRec run = RunCommandCaptured(AnsiText(commandLine), status, limit, memory);
   size_t leftOpen = 0;
   if (countHandles) {
     std::set<uintptr_t> freeAfter = FreeHandleSlots();
@@ -104,6 +109,14 @@ int main(int argc, char** argv) {
   if (countHandles) field("handles", std::to_string(leftOpen));
   report += "\r\n";
   WriteAll(report);
-  WriteAll(run.CapturedOutput.Bytes);
+  // Read back in large pieces (a read of the temporary file costs a call), written in 256-byte
+  // ones as the report's channel writes.
+  static char piece[65536];
+  uint32_t error = 0;
+  for (uint64_t at = 0; at < run.BytesKept; at += sizeof piece) {
+    size_t count = static_cast<size_t>(std::min<uint64_t>(sizeof piece, run.BytesKept - at));
+    if (!ReadCaptured(run.CapturedOutput, at, piece, count, &error)) ExitProcess(4);
+    WriteAll(std::string(piece, count));
+  }
   return 0;
 }

@@ -17,10 +17,10 @@ import time
 import unittest
 
 from harness import (BUILD, DEFAULT_TIMEOUT, LAUNCH, PREFIX, SCRATCH, WINE_RUN,
-                     WineTestCase, chronex_line, emit_line, emit_pattern, emit_pattern_blocks,
-                     interpreter_folder, make_scratch_prefix, prefer_native_cmd,
-                     remove_scratch_prefix, run_chronex, run_raw, wine_env, winpath,
-                     write_cmdfile)
+                     WineTestCase, chronex_line, chronex_line_with_temp, emit_line, emit_pattern,
+                     emit_pattern_blocks, interpreter_folder, make_scratch_prefix,
+                     prefer_native_cmd, remove_scratch_prefix, run_chronex, run_raw, wine_env,
+                     winpath, write_cmdfile)
 from test_report import checked_report
 
 HEAVY_TIMEOUT = 300  # for runs that move hundreds of megabytes
@@ -86,14 +86,25 @@ class LargeOutputTest(StressTestCase):
             parts = self.report_around_pattern(report, size, 0)
         self.assertEqual(parts["status"], b"4")
 
-    def test_more_than_memory_holds_is_cut_not_a_crash(self):
-        # 600 MB: the capture buffer, doubling, would need 1 GB beside the 512 MB it holds, more
-        # than a 32-bit process has room for. The output is cut where memory ran out, and the
-        # report holds those bytes; nothing else may need as much again.
+    def test_more_than_memory_holds_comes_whole_through_the_temporary_file(self):
+        # 600 MB: one block of memory for it all would need 1 GB beside the 512 MB it held, more
+        # than a 32-bit process has room for. Past 64 MiB the output goes to a temporary file.
         size = 600 * MB
         with tempfile.TemporaryFile(dir=SCRATCH) as report:
             result = run_chronex(emit_line(f"pattern:{size}", "exit:3"), stdout=report,
                                  timeout=HEAVY_TIMEOUT)
+            self.assertEqual((result.code, result.err), (0, b""))
+            parts = self.report_around_pattern(report, size, 0)
+        self.assertEqual(parts["status"], b"3")
+
+    def test_without_a_temporary_file_more_than_memory_holds_is_cut_not_a_crash(self):
+        # The temporary folder does not exist: everything stays in memory, which runs out. The
+        # output is cut where it did, and the report holds those bytes; nothing else may need as
+        # much again.
+        size = 600 * MB
+        line = chronex_line_with_temp("C:\\no-such-folder", emit_line(f"pattern:{size}", "exit:3"))
+        with tempfile.TemporaryFile(dir=SCRATCH) as report:
+            result = run_raw(line, stdout=report, timeout=HEAVY_TIMEOUT)
             self.assertEqual(result.code, 2, result.err)
             cut = re.fullmatch(rb"CHRONEX: the command's output was cut after (\d+) bytes: there"
                                rb" was no room to keep more\r\n", result.err)

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/codepage.h"
+#include "core/utf8.h"
 
 namespace {
 
@@ -122,6 +124,83 @@ TEST_F(ChannelTest, CapturedOutputShowsItsUtf8LinesAsUtf8) {
     WriteMixedText(channel, AnsiText(c.capture));
     EndLine(channel);
     EXPECT_EQ(HandedOver, c.handedOver) << c.what;
+  }
+}
+
+// What the report held when the captured output was converted a whole line at a time.
+std::string WholeLineConversion(std::string_view capture, uint32_t channelCodePage) {
+  uint32_t from = ResolveCodePage(CodePageAnsi);
+  if (from == channelCodePage) return std::string(capture);
+  std::string out;
+  while (!capture.empty()) {
+    TLineRec line = FirstLineOf(capture);
+    std::string_view bytes = capture.substr(0, line.Length);
+    capture.remove_prefix(line.Length);
+    out += line.Utf8 && channelCodePage == CodePageUtf8
+               ? std::string(bytes)
+               : ConvertCodePage(bytes, line.Utf8 ? CodePageUtf8 : from, channelCodePage);
+  }
+  return out;
+}
+
+std::string Repeated(std::string_view unit, size_t count) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i) out += unit;
+  return out;
+}
+
+TEST_F(ChannelTest, LongLinesConvertedInPiecesGiveTheWholeLinesBytes) {
+  // Lines longer than the pieces the channel reads (64 KiB), each character standing across a
+  // piece's end at some shift: the bytes and the 256-byte hand-overs of a whole-line conversion.
+  uint32_t ansi = AnsiCodePage;
+  struct Case {
+    const char* what;
+    uint32_t ansiCodePage, channelCodePage;
+    std::string line;
+  } cases[] = {
+      {"UTF-8 to a UTF-8 console", 1252, CodePageUtf8,
+       Repeated("caf\xC3\xA9 \xE2\x98\x83 \xF0\x9F\x98\x80", 12000)},
+      {"ANSI to a UTF-8 console", 1252, CodePageUtf8, Repeated("caf\xE9 na\xEFve ", 20000)},
+      {"UTF-8 to a 1252 console", CodePageUtf8, 1252, Repeated("caf\xC3\xA9 \xE2\x82\xAC ", 20000)},
+      {"UTF-8 up to a bad byte past the first piece, then ANSI", 1252, CodePageUtf8,
+       Repeated("caf\xC3\xA9 ", 20000) + "\xE9" + Repeated("caf\xC3\xA9 ", 100)},
+  };
+  for (const Case& c : cases) {
+    AnsiCodePage = c.ansiCodePage;
+    for (size_t shift = 0; shift < 4; ++shift) {
+      std::string capture = "short \xE9\n" + std::string(shift, 'x') + c.line + "\r\n" + c.line;
+      HandedOver.clear();
+      BindChannel(channel, nullptr, c.channelCodePage, "test channel");
+      WriteMixedText(channel, AnsiText(capture));
+      EndLine(channel);
+      std::string all;
+      for (const std::string& piece : HandedOver) all += piece;
+      EXPECT_TRUE(all == WholeLineConversion(capture, c.channelCodePage) + "\r\n")
+          << c.what << ", shift " << shift;
+      for (size_t i = 0; i + 1 < HandedOver.size(); ++i) {
+        ASSERT_EQ(HandedOver[i].size(), 256u) << c.what << ", hand-over " << i;
+      }
+    }
+  }
+  AnsiCodePage = ansi;
+}
+
+TEST_F(ChannelTest, AFailedReadEndsTheTextWhereItFailed) {
+  TTextSourceRec source;
+  source.Length = 200000;
+  source.Read = [](const void*, uint64_t offset, char* bytes, size_t count) {
+    std::fill(bytes, bytes + count, 'a');
+    return offset < 70000;
+  };
+  for (uint32_t codePage : {0u, CodePageUtf8}) {
+    HandedOver.clear();
+    BindChannel(channel, nullptr, codePage, "test channel");
+    uint64_t written = WriteMixedSource(channel, source);
+    EXPECT_LT(written, 200000u);
+    EndLine(channel);
+    std::string all;
+    for (const std::string& piece : HandedOver) all += piece;
+    EXPECT_EQ(all, std::string(static_cast<size_t>(written), 'a') + "\r\n") << codePage;
   }
 }
 

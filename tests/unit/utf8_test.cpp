@@ -1,4 +1,5 @@
-// The lines of a capture and which of them are UTF-8, over a table of captures.
+// The lines of a capture and which of them are UTF-8, over a table of captures, read whole and in
+// pieces; and where a piece of text may be cut between characters.
 #include "core/utf8.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/codepage.h"
 
 namespace {
 
@@ -28,6 +31,29 @@ TLines Lines(std::string_view capture) {
     }
     lines.emplace_back(std::string(capture.substr(0, line.Length)), line.Utf8);
     capture.remove_prefix(line.Length);
+  }
+  return lines;
+}
+
+// The capture cut into lines by ScanLinePiece, read in pieces of `size` bytes (a piece that holds
+// only a cut sequence is read again, longer), as the channel reads a text too long to hold.
+TLines LinesInPieces(std::string_view capture, size_t size) {
+  TLines lines;
+  size_t start = 0;
+  while (start < capture.size()) {
+    TLineScanRec scan;
+    size_t end = start;
+    while (!scan.Ended && end < capture.size()) {
+      size_t consumed = 0;
+      for (size_t piece = size; consumed == 0 && !scan.Ended; piece *= 2) {
+        std::string_view view = capture.substr(end, piece);
+        consumed = ScanLinePiece(scan, view, end + view.size() == capture.size());
+      }
+      end += consumed;
+    }
+    lines.emplace_back(std::string(capture.substr(start, end - start)),
+                       scan.Valid && scan.NonAscii);
+    start = end;
   }
   return lines;
 }
@@ -96,6 +122,11 @@ TEST(Utf8LinesTest, CapturesCutIntoLinesAndClassified) {
   for (const Case& c : cases) {
     TLines lines = Lines(c.capture);
     EXPECT_EQ(lines, c.lines) << c.what << "\n  got " << Show(lines) << "\n want " << Show(c.lines);
+    // Read in pieces of any size, a line has the same length and kind.
+    for (size_t size = 1; size <= 9; ++size) {
+      TLines pieces = LinesInPieces(c.capture, size);
+      EXPECT_EQ(pieces, c.lines) << c.what << ", pieces of " << size << "\n  got " << Show(pieces);
+    }
     // The whole-text check agrees: a line is valid UTF-8 when it is UTF-8 or ASCII alone.
     for (const auto& [bytes, utf8] : c.lines) {
       bool ascii = std::all_of(bytes.begin(), bytes.end(),
@@ -105,6 +136,48 @@ TEST(Utf8LinesTest, CapturesCutIntoLinesAndClassified) {
   }
   EXPECT_EQ(FirstLineOf("").Length, 0u);
   EXPECT_TRUE(IsValidUtf8(""));
+}
+
+TEST(Utf8Test, CompleteLengthLeavesOutASequenceCutShort) {
+  struct Case {
+    std::string bytes;
+    size_t complete;
+  } cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"ab\xC3", 2},             // two bytes, one there
+      {"ab\xC3\xA9", 4},         // whole
+      {"a\xE2\x98", 1},          // three bytes, two there
+      {"a\xF0\x9F\x98", 1},      // four bytes, three there
+      {"a\xF0\x9F\x98\x80", 5},  // whole
+      {"a\xE0\x80", 3},          // no sequence's start (overlong): left to the converter
+      {"a\x80\x80", 3},          // continuation bytes without a lead
+      {"\xC3\xA9\xC3", 2},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CompleteUtf8Length(c.bytes), c.complete) << Show({{c.bytes, false}});
+}
+
+TEST(CharacterCutTest, EndsAtACharactersEndInEachKindOfCodePage) {
+  struct Case {
+    uint32_t codePage;
+    std::string bytes;
+    size_t cut;
+  } cases[] = {
+      {1252, "caf\xE9", 4},  // one byte a character: anywhere
+      {850, "\x82\x82", 2},
+      {65001, "caf\xC3", 3},  // UTF-8: not inside a sequence
+      {65001, "caf\xC3\xA9", 5},
+      {932, "\x93\xFA\x96\x7B", 4},  // two kanji, whole
+      {932, "\x93\xFA\x96", 2},      // the second one's lead byte alone at the end
+      {932, "a\x81", 1},
+      {932, "\x93\x93\x93", 2},  // a trail byte that could lead: found by the walk
+      {932, "\xB1\xB2", 2},      // half-width katakana: one byte each
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CharacterCut(c.bytes, c.codePage), c.cut)
+        << c.codePage << ": " << Show({{c.bytes, false}});
+  }
 }
 
 TEST(Utf8Test, EncodesEachLength) {
