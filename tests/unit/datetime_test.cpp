@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 #include "core/clock.h"
 #include "tests/unit/regional_formats_fixture.h"
@@ -147,14 +149,20 @@ TEST(IntervalWholeDays, AHairBelowAWholeDayCountsTheDay) {
 }
 
 TEST(CurrentLocalDateTime, IsTheLocalClockToTheMillisecond) {
+  // Compared as calendar parts, through the decoding the tables above pin to known dates, not
+  // by encoding the readings again the way the value was made.
   TLocalTimeRec before = ReadLocalClock();
   DateTimeValue now = CurrentLocalDateTime();
   TLocalTimeRec after = ReadLocalClock();
-  auto value = [](const TLocalTimeRec& t) {
-    return At(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Millisecond);
+  auto show = [](const TLocalTimeRec& t) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", t.Year, t.Month, t.Day,
+                  t.Hour, t.Minute, t.Second, t.Millisecond);
+    return std::string(text);
   };
-  EXPECT_GE(now, value(before));
-  EXPECT_LE(now, value(after));
+  std::string read = Show(now).substr(0, 23);  // without the weekday
+  EXPECT_GE(read, show(before));
+  EXPECT_LE(read, show(after));
   double milliseconds = (now - std::floor(now)) * 86400000.0;
   EXPECT_NEAR(milliseconds, std::round(milliseconds), 1e-3);  // whole milliseconds
 }
