@@ -78,6 +78,8 @@ class StressTestCase(WineTestCase):
 
 class LargeOutputTest(StressTestCase):
     def test_200_megabytes_through_the_whole_report(self):
+        # chronex as a whole: the runner's own test (test_runner) takes 50 MB and its counts
+        # from the runner alone; here they go on through the output channel into the report.
         size = 200 * MB
         with tempfile.TemporaryFile(dir=SCRATCH) as report:
             result = run_chronex(emit_line(f"pattern:{size}", "exit:4"), stdout=report,
@@ -112,6 +114,8 @@ class LargeOutputTest(StressTestCase):
                         "the lines differ")
 
     def test_binary_output(self):
+        # The runner gives back every byte value (test_runner); here the report writes them
+        # unchanged, with no console in the way.
         everything = bytes(range(256))
         cases = [
             # every byte value, in order (Wine's interpreter runs a program only by a line of at
@@ -321,6 +325,9 @@ class InputAtItsEndTest(StressTestCase):
 
 
 class OutputClosedTest(StressTestCase):
+    """chronex itself when its standard output goes away during the run or before it; the
+    channel's own failed writes (a full disk, standard error) are test_core's."""
+
     def test_standard_output_closed_by_its_reader(self):
         size = MB
         tail = emit_line("sleep:300", f"pattern:{size}", "exit:3")

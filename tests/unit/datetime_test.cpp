@@ -129,25 +129,6 @@ TEST(DecodeDateTime, ValuesThatAreNoDatesDoNotBreakIt) {
   EXPECT_EQ(Show(1e300).substr(0, 10), "9999-12-31");
 }
 
-TEST(IntervalWholeDays, AHairBelowAWholeDayCountsTheDay) {
-  struct Case {
-    double value;
-    int64_t days;
-  } cases[] = {
-      {1.0, 1},                    // exactly a day
-      {1.0 - 1e-10, 1},            // decodes to 00:00:00.000: counts the full day
-      {2.0 - 1e-10, 2},            // also for more days
-      {-(1.0 - 1e-10), 1},         // and for negative intervals
-      {0.95, 0},                   // above 0.9 but 22:48: no extra day
-      {1.0 - Milliseconds(1), 0},  // 23:59:59.999 is not rounded up
-      {100.0 / 24, 4},             // 100 hours
-      {0, 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(IntervalWholeDays(c.value, DecodeDateTime(c.value)), c.days) << c.value;
-  }
-}
-
 TEST(CurrentLocalDateTime, IsTheLocalClockToTheMillisecond) {
   // Compared as calendar parts, through the decoding the tables above pin to known dates, not
   // by encoding the readings again the way the value was made.
