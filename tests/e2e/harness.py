@@ -109,11 +109,19 @@ def log_retry(what: str):
           file=sys.stderr, flush=True)
 
 
-def rewind(stdin=None, *outputs):
-    """Puts an open input file back to its start and empties the open output files, for a
-    second run."""
-    if hasattr(stdin, "seek"):
-        stdin.seek(0)
+def input_position(stdin):
+    """Where an open input file stands (a test may hand one over read to its end), or None."""
+    try:
+        return stdin.tell() if hasattr(stdin, "tell") else None
+    except OSError:  # a pipe or a device
+        return None
+
+
+def rewind(stdin=None, position=None, *outputs):
+    """Puts an open input file back where it stood before the first run and empties the open
+    output files, for a second run."""
+    if position is not None:
+        stdin.seek(position)
     for f in outputs:
         if hasattr(f, "truncate"):
             try:
@@ -132,6 +140,7 @@ def run_wine(program, args=(), *, stdin=b"", stdout=None, stderr=None, locale=DE
     prefix = prefix if prefix is not None else prefix_for(locale)
     command = [str(WINE_RUN), "--prefix", str(prefix), str(program), *map(str, args)]
     stdin_bytes = stdin if isinstance(stdin, (bytes, bytearray)) else None
+    position = input_position(stdin)
     for attempt in (1, 2):
         completed = subprocess.run(
             command, input=stdin_bytes, stdin=None if stdin_bytes is not None else stdin,
@@ -142,7 +151,7 @@ def run_wine(program, args=(), *, stdin=b"", stdout=None, stderr=None, locale=DE
         if attempt == 2 or result.code != 1 or PLATFORM_START_FAILURE not in result.err:
             return result
         log_retry(f"{Path(str(program)).name} {' '.join(map(str, args))}")
-        rewind(stdin, stdout, stderr)
+        rewind(stdin, position, stdout, stderr)
     return result
 
 
@@ -250,8 +259,10 @@ def run_capture(command_line: bytes, *, limit=None, status=None, exe=RUNCAPTURE,
             args += ["-limit", str(limit)]
         if status is not None:
             args += ["-status", str(status)]
+        stdin = kwargs.get("stdin")
+        position = input_position(stdin)
         for attempt in (1, 2):
-            rewind(kwargs.get("stdin"))
+            rewind(stdin, position)
             with tempfile.TemporaryFile(dir=SCRATCH) as out, \
                     tempfile.TemporaryFile(dir=SCRATCH) as err:
                 result = run_wine(exe, args, stdout=out, stderr=err, **kwargs)
