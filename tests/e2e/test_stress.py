@@ -19,7 +19,7 @@ import unittest
 from harness import (BUILD, DEFAULT_TIMEOUT, LAUNCH, PREFIX, SCRATCH, WINE_RUN,
                      WineTestCase, chronex_line, emit_line, emit_pattern, emit_pattern_blocks,
                      interpreter_folder, make_scratch_prefix, prefer_native_cmd,
-                     remove_scratch_prefix, run_chronex, run_raw, wine_env, winpath,
+                     remove_scratch_prefix, run_chronex, run_raw, run_wine, wine_env, winpath,
                      write_cmdfile)
 from test_report import checked_report
 
@@ -148,10 +148,19 @@ class CommandLineLengthTest(StressTestCase):
         cls.spy_prefix = make_scratch_prefix(SCRATCH / "prefix-stress-spy")
         shutil.copyfile(BUILD / "cmdspy.exe", interpreter_folder(cls.spy_prefix) / "cmd.exe")
         prefer_native_cmd(cls.spy_prefix)
+        # A prefix with no crash debugger: the interpreter that crashes below then simply ends.
+        # Wine's debugger, started for each crash, now and then hangs (a run waited out its 60 s).
+        cls.no_debugger_prefix = make_scratch_prefix(SCRATCH / "prefix-stress-no-debugger")
+        done = run_wine("reg", ["add", "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion"
+                                "\\AeDebug", "/v", "Debugger", "/d", "", "/f"],
+                        prefix=cls.no_debugger_prefix)
+        if done.code != 0:
+            raise RuntimeError(f"reg add failed: {done.err!r}")
 
     @classmethod
     def tearDownClass(cls):
         remove_scratch_prefix(cls.spy_prefix)
+        remove_scratch_prefix(cls.no_debugger_prefix)
 
     def test_chronex_started_at_and_past_the_limit(self):
         opening = chronex_line(b"")
@@ -160,8 +169,8 @@ class CommandLineLengthTest(StressTestCase):
             # The longest line Windows starts a program with: whole. Wine's interpreter refuses
             # to run a program by a line this long (a message, status 0).
             (emit_line("cmdline", "pad:"), LINE_LIMIT, [], LINE_LIMIT),
-            # The same through the interpreter's own echo: Wine's interpreter crashes on it (and
-            # its crash report goes to the capture); chronex reports that like any other end.
+            # The same through the interpreter's own echo: Wine's interpreter crashes on it
+            # (0xC0000005); chronex reports that like any other end.
             (b"echo ", LINE_LIMIT, [], LINE_LIMIT),
             # One past: Windows would not start chronex; Wine does (by CreateProcessW), cutting
             # the line to the limit, and chronex reports and runs the line it was given.
@@ -171,7 +180,8 @@ class CommandLineLengthTest(StressTestCase):
         for tail, total, launcher_args, arrives in cases:
             with self.subTest(tail=tail[-12:], total=total):
                 line = opening + tail + b"x" * (total - len(opening) - len(tail))
-                result = run_raw(line, launcher_args=launcher_args)
+                result = run_raw(line, launcher_args=launcher_args,
+                                 prefix=self.no_debugger_prefix)
                 self.assertEqual(result.code, 0, result.err[-300:])
                 parts = checked_report(self, result.out, 0)
                 self.assertBytes(parts["line"], line[len(opening):arrives], "item 2")
