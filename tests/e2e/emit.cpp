@@ -9,6 +9,8 @@
 //   cat            copies standard input to standard output until its end
 //   sleep:MS       waits MS milliseconds
 //   touch:PATH     makes the file PATH (empty), or fails with exit code 203
+//   waitfor:PATH   waits until the file PATH exists (a test's signal), or fails with exit code 204
+//                  after 60 s
 //   spawn:ARGS     starts emit.exe again with ARGS (commas become blanks), inheriting the standard
 //                  handles, and does not wait for it
 //   exit:N         ends with exit code N (0 to 4294967295)
@@ -147,6 +149,15 @@ int main(int argc, char** argv) {
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file == INVALID_HANDLE_VALUE) return 203;
       CloseHandle(file);
+    } else if (verb == "waitfor") {
+      // Polled: the file is made by the test, on the Linux side, when it has seen what it waits
+      // for; 60 s is far beyond any such wait, and keeps a failed test from leaving it behind.
+      DWORD waited = 0;
+      while (GetFileAttributesA(value) == INVALID_FILE_ATTRIBUTES) {
+        if (waited >= 60000) return 204;
+        Sleep(10);
+        waited += 10;
+      }
     } else if (verb == "spawn") {
       Spawn(value);
     } else if (verb == "exit") {

@@ -11,6 +11,7 @@ import os
 import shlex
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 from dataclasses import dataclass
@@ -96,20 +97,62 @@ def copy_prefix(source: Path, target: Path, tries=5):
     raise RuntimeError(f"copying {source} failed {tries} times: {done.stderr.decode()}")
 
 
+# Wine's CreateProcessW fails now and then with error 1359 (an internal error) when a 32-bit
+# process starts the 64-bit interpreter while other programs start too: a fault of the platform,
+# seen about once in a few hundred runs and never twice in a row. A run whose start failed so is
+# made once more, and the retry is logged; a second failure stands.
+PLATFORM_START_FAILURE = b"failed with error 1359: "
+
+
+def log_retry(what: str):
+    print(f"harness: {what} failed to start the command with error 1359 (Wine); running it again",
+          file=sys.stderr, flush=True)
+
+
+def input_position(stdin):
+    """Where an open input file stands (a test may hand one over read to its end), or None."""
+    try:
+        return stdin.tell() if hasattr(stdin, "tell") else None
+    except OSError:  # a pipe or a device
+        return None
+
+
+def rewind(stdin=None, position=None, *outputs):
+    """Puts an open input file back where it stood before the first run and empties the open
+    output files, for a second run."""
+    if position is not None:
+        stdin.seek(position)
+    for f in outputs:
+        if hasattr(f, "truncate"):
+            try:
+                f.seek(0)
+                f.truncate()
+            except OSError:  # a device (/dev/full) has nothing to empty
+                pass
+
+
 def run_wine(program, args=(), *, stdin=b"", stdout=None, stderr=None, locale=DEFAULT_LOCALE,
              prefix=None, timeout=DEFAULT_TIMEOUT, cwd=None, env=None) -> Result:
     """Runs a Windows program with `wine program args` (Wine quotes the arguments by its own
     rules). stdin is bytes or an open file; stdout and stderr, when given, are open files that
-    receive the program's standard output and standard error instead of a pipe."""
+    receive the program's standard output and standard error instead of a pipe. A run in which
+    chronex reports Wine's error 1359 for the start of the command is made once more."""
     prefix = prefix if prefix is not None else prefix_for(locale)
     command = [str(WINE_RUN), "--prefix", str(prefix), str(program), *map(str, args)]
     stdin_bytes = stdin if isinstance(stdin, (bytes, bytearray)) else None
-    completed = subprocess.run(
-        command, input=stdin_bytes, stdin=None if stdin_bytes is not None else stdin,
-        stdout=stdout if stdout is not None else subprocess.PIPE,
-        stderr=stderr if stderr is not None else subprocess.PIPE,
-        timeout=timeout, cwd=cwd, env=wine_env(locale, prefix, env))
-    return Result(completed.returncode, completed.stdout or b"", completed.stderr or b"")
+    position = input_position(stdin)
+    for attempt in (1, 2):
+        completed = subprocess.run(
+            command, input=stdin_bytes, stdin=None if stdin_bytes is not None else stdin,
+            stdout=stdout if stdout is not None else subprocess.PIPE,
+            stderr=stderr if stderr is not None else subprocess.PIPE,
+            timeout=timeout, cwd=cwd, env=wine_env(locale, prefix, env))
+        result = Result(completed.returncode, completed.stdout or b"", completed.stderr or b"")
+        if attempt == 2 or result.code != 1 or PLATFORM_START_FAILURE not in result.err:
+            return result
+        log_retry(f"{Path(str(program)).name} {' '.join(map(str, args))}")
+        rewind(stdin, position, stdout, stderr)
+    return result
 
 
 def run_raw(command_line: bytes, *, app=None, launcher_args=(), **kwargs) -> Result:
@@ -178,8 +221,10 @@ def run_chronex(tail: bytes, *, exe=CHRONEX, **kwargs) -> Result:
 
 
 def copy_program(name: str, source=CHRONEX) -> Path:
-    """A copy of a program under another file name, in the scratch folder."""
-    folder = SCRATCH / "copies"
+    """A copy of a program under another file name, in a folder of the calling test module's own:
+    modules run at the same time (ctest -j) and copy to the same names, and one must never
+    overwrite a file that the other is running."""
+    folder = SCRATCH / "copies" / sys._getframe(1).f_globals["__name__"]
     folder.mkdir(parents=True, exist_ok=True)
     target = folder / name
     shutil.copyfile(source, target)
@@ -222,19 +267,26 @@ def run_capture(command_line: bytes, *, limit=None, status=None, exe=RUNCAPTURE,
             args += ["-limit", str(limit)]
         if status is not None:
             args += ["-status", str(status)]
-        with tempfile.TemporaryFile(dir=SCRATCH) as out, \
-                tempfile.TemporaryFile(dir=SCRATCH) as err:
-            result = run_wine(exe, args, stdout=out, stderr=err, **kwargs)
-            out.seek(0)
-            report = out.read()
-            err.seek(0)
-            errors = err.read()
+        stdin = kwargs.get("stdin")
+        position = input_position(stdin)
+        for attempt in (1, 2):
+            rewind(stdin, position)
+            with tempfile.TemporaryFile(dir=SCRATCH) as out, \
+                    tempfile.TemporaryFile(dir=SCRATCH) as err:
+                result = run_wine(exe, args, stdout=out, stderr=err, **kwargs)
+                out.seek(0)
+                report = out.read()
+                err.seek(0)
+                errors = err.read()
+            if result.code != 0:
+                raise AssertionError(f"runcapture ended with {result.code}: {show(errors)}")
+            header, _, output = report.partition(b"\r\n\r\n")
+            fields = dict(line.split(b"=", 1) for line in header.split(b"\r\n"))
+            if attempt == 2 or fields[b"started"] == b"1" or fields[b"error"] != b"1359":
+                break
+            log_retry(f"runcapture {command_line!r}")
     finally:
         os.unlink(cmdfile)
-    if result.code != 0:
-        raise AssertionError(f"runcapture ended with {result.code}: {show(errors)}")
-    header, _, output = report.partition(b"\r\n\r\n")
-    fields = dict(line.split(b"=", 1) for line in header.split(b"\r\n"))
     return Capture(started=fields[b"started"] == b"1", status=int(fields[b"status"]),
                    error=int(fields[b"error"]), step=fields[b"step"],
                    message=fields[b"message"], cut=fields[b"cut"] == b"1",

@@ -22,7 +22,12 @@ def formats(locale):
 
 
 class RegionalFormatsTest(WineTestCase):
-    LOCALES = ["en_US.UTF-8", "fi_FI.UTF-8", "de_DE.UTF-8"]
+    # The long time pattern each locale's way of writing the time gives: in the United States a
+    # 12-hour clock with AM and PM and no leading zero (3:02:51 PM); in Finland a 24-hour clock
+    # without one (9.05.03, the "." comes from the time separator); in Germany with one (09:05:03).
+    LONG_TIME_PATTERNS = {"en_US.UTF-8": b"h:nn:ss AMPM", "fi_FI.UTF-8": b"h:nn:ss",
+                          "de_DE.UTF-8": b"hh:nn:ss"}
+    LOCALES = list(LONG_TIME_PATTERNS)
 
     def test_loaded_from_the_system_locale_with_four_fields_forced(self):
         names = {}
@@ -35,9 +40,7 @@ class RegionalFormatsTest(WineTestCase):
                         f"DayAbbrevs{i}" for i in range(7)] + [f"DayNames{i}" for i in range(7)]:
                     self.assertEqual(f["loaded." + item], f["system." + item], item)
                     self.assertEqual(f["saved." + item], f["user." + item], item)
-                hour = b"hh" if f["system.ITLZero"] != b"0" else b"h"
-                ampm = b" AMPM" if f["system.ITime"] == b"0" else b""
-                self.assertEqual(f["loaded.LongTimePattern"], hour + b":nn:ss" + ampm)
+                self.assertEqual(f["loaded.LongTimePattern"], self.LONG_TIME_PATTERNS[locale])
                 self.assertEqual(f["loaded.DateSep"], b"/")
                 self.assertEqual(f["loaded.ShortDatePattern"], b"mm/dd/yyyy")
                 self.assertEqual(f["loaded.ShortTimePattern"], b"hh:nn:ss")

@@ -76,9 +76,9 @@ class HelpSwitchTest(WineTestCase):
                 self.assertRegex(result.out, rb"ERRORLEVEL = -?\d+ \[0\]\r\n\r\n$")
 
     def test_display_name_comes_from_the_file_name(self):
-        for file_name, name in [("t.EXE", b"T"), ("a.exeb.exe", b"AB")]:
-            with self.subTest(file=file_name):
-                self.check_help(b"-??", True, True, exe=copy_program(file_name), name=name)
+        # That the name reaches the banner, the build line and the screen; the rules that make
+        # it are the unit tests' table, and the report's test runs further names.
+        self.check_help(b"-??", True, True, exe=copy_program("a.exeb.exe"), name=b"AB")
 
     def test_banner_precedes_the_screen_in_one_file(self):
         SCRATCH.mkdir(parents=True, exist_ok=True)

@@ -126,13 +126,18 @@ class InterruptTest(WineTestCase):
         self.assertNothingLeft()
 
     def test_a_process_left_running_finishes_its_work_after_a_normal_end(self):
-        # The copy of emit the command starts sleeps past chronex's end, then makes the marker.
-        tail = emit_line("spawn:sleep:1500,pad:" + self.tag.decode() + ",touch:"
-                         + winpath(self.marker), "out:" + b"early".hex())
+        # The copy of emit the command starts waits until the test has seen chronex end, then
+        # makes the marker: at chronex's end it must still be running.
+        over = self.folder / "chronex-ended"
+        self.addCleanup(over.touch)
+        tail = emit_line("spawn:waitfor:" + winpath(over) + ",pad:" + self.tag.decode()
+                         + ",touch:" + winpath(self.marker), "out:" + b"early".hex())
         code, out, err = self.finished(self.launch(tail))
         self.assertEqual((code, err), (0, b""))
         self.assertEqual(checked_report(self, out, 0)["output"], b"early")
-        self.assertTrue(wait_for(self.marker.exists), "the process left running was ended")
+        self.assertTrue(tagged_processes(self.tag), "the process left running was ended")
+        over.touch()
+        self.assertTrue(wait_for(self.marker.exists), "the process left running did not finish")
 
 
 if __name__ == "__main__":

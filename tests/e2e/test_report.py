@@ -7,16 +7,28 @@ import pty
 import re
 import shutil
 import subprocess
-import time
 import unittest
 from xml.etree import ElementTree
 
-from harness import (BUILD, CHRONEX, DEFAULT_TIMEOUT, LAUNCH, SCRATCH, WINE_RUN, WineTestCase,
-                     chronex_line, copy_program, emit_line, prefix_for, run_chronex, run_on_console,
-                     run_raw, run_unicode, run_wine, wine_env, winpath)
+from harness import (BUILD, CHRONEX, DEFAULT_LOCALE, DEFAULT_TIMEOUT, LAUNCH, SCRATCH, WINE_RUN,
+                     WineTestCase, chronex_line, copy_program, emit_line, prefix_for, run_chronex,
+                     run_on_console, run_raw, run_unicode, run_wine, wine_env, winpath)
 
 VERINFO = BUILD / "verinfo.exe"
-DAYS = rb"\S+"  # the locale's abbreviated day names
+DAYS = rb"\S+"  # the locale's abbreviated day names, checked against DAY_NAMES
+
+# Each locale's abbreviated day names, Monday first, in the locale's ANSI code page: those of the
+# common locale data that Wine's locales carry (Windows' own German ones lack the dot, and its
+# Russian ones are capitalised).
+DAY_NAMES = {
+    "en_US.UTF-8": [b"Mon", b"Tue", b"Wed", b"Thu", b"Fri", b"Sat", b"Sun"],
+    "fi_FI.UTF-8": [b"ma", b"ti", b"ke", b"to", b"pe", b"la", b"su"],
+    "de_DE.UTF-8": [b"Mo.", b"Di.", b"Mi.", b"Do.", b"Fr.", b"Sa.", b"So."],
+    "ru_RU.UTF-8": [d.encode("cp1251") for d in
+                    ["\u043f\u043d", "\u0432\u0442", "\u0441\u0440", "\u0447\u0442",
+                     "\u043f\u0442", "\u0441\u0431", "\u0432\u0441"]],  # пн вт ср чт пт сб вс
+    "ja_JP.UTF-8": [d.encode("cp932") for d in "\u6708\u706b\u6c34\u6728\u91d1\u571f\u65e5"],
+}
 
 
 def report_pattern(name: bytes, sep: bytes) -> re.Pattern:
@@ -50,14 +62,19 @@ def elapsed_text(delta: datetime.timedelta, sep: bytes) -> bytes:
     return text.replace(":", sep.decode()).encode()
 
 
-def checked_report(test: unittest.TestCase, out: bytes, code: int, name=b"CHRONEX", sep=b":"):
+def checked_report(test: unittest.TestCase, out: bytes, code: int, name=b"CHRONEX", sep=b":",
+                   locale=DEFAULT_LOCALE):
     """The parts of a whole report (a dict of the pattern's groups), after checking its shape, its
-    times against each other and chronex's exit code in its last line."""
+    times against each other and their day names against the locale's, and chronex's exit code
+    in its last line."""
     match = report_pattern(name, sep).match(out)
     test.assertIsNotNone(match, f"no whole report: {out[:300]!r} ... {out[-300:]!r}")
     parts = match.groupdict()
     test.assertEqual(parts["startline"], parts["start"])
     start, end = moment(parts["start"], sep), moment(parts["end"], sep)
+    for item, when in (("start", start), ("end", end)):
+        test.assertEqual(parts[item].split(b" ", 1)[0], DAY_NAMES[locale][when.weekday()],
+                         f"the day name of {parts[item]!r} under {locale}")
     test.assertGreaterEqual(end, start)
     test.assertEqual(parts["elapsed"], elapsed_text(end - start, sep))
     test.assertEqual(int(parts["code"]), code)
@@ -69,7 +86,8 @@ class ReportTest(WineTestCase):
         """Runs chronex and returns the report's parts, after checking its whole shape."""
         result = run_chronex(tail, **kwargs)
         self.assertEqual(result.code, code, result)
-        parts = checked_report(self, result.out, code, name, sep)
+        parts = checked_report(self, result.out, code, name, sep,
+                               kwargs.get("locale", DEFAULT_LOCALE))
         parts["err"] = result.err
         return parts
 
@@ -127,7 +145,7 @@ class ReportTest(WineTestCase):
                     line = b'"' + winpath(copy).encode(code_page) + b'" echo x'
                     result = run_raw(line, locale=locale)
                 self.assertEqual(result.code, 0, result)
-                checked_report(self, result.out, 0, name)
+                checked_report(self, result.out, 0, name, locale=locale)
 
     def test_a_program_in_a_folder_with_a_blank_and_quoted_arguments(self):
         folder = SCRATCH / "with blank"
@@ -164,10 +182,10 @@ class ReportTest(WineTestCase):
         self.assertTrue(rest.startswith(b"typed\r\n\r\n"), rest)
 
     def test_the_end_is_read_when_the_command_ends_not_after_its_output_is_shown(self):
-        # chronex's standard output is a console that the test stops reading once items 1 to 3
-        # are there, so that showing the command's output cannot finish before the test reads
-        # on. The end time must come before that moment: it is the command's end, not the end of
-        # chronex's printing.
+        # chronex's standard output is a console, which takes the 300,000 bytes of output only
+        # as fast as the test reads them: showing them cannot finish before the test has read
+        # nearly all. The end time must come before the moment the test first sees a byte of the
+        # output (item 4): it is the command's end, not the end of chronex's printing.
         cmdfile = SCRATCH / "report-console-end.cmdline"
         cmdfile.parent.mkdir(parents=True, exist_ok=True)
         cmdfile.write_bytes(chronex_line(emit_line("pattern:300000")))
@@ -178,10 +196,12 @@ class ReportTest(WineTestCase):
                               start_new_session=True) as process:
             os.close(slave)
             shown = b""
-            while not re.search(rb"Start Line :  [^\r]+\r", shown):
+            # The terminal shows each line end as CR CR LF and wraps each write in escape
+            # sequences: the first other byte after item 3 is the output's.
+            while not re.search(rb"Start Line :  [^\r]+\r+\n\r+\n(?:\x1b\[[0-9;?]*[A-Za-z])*[^\x1b]",
+                                shown):
                 shown += os.read(master, 4096)
-            time.sleep(2)  # far more than the command takes; the console is full meanwhile
-            reading_on = datetime.datetime.now()
+            output_seen = datetime.datetime.now()
             while True:
                 try:
                     chunk = os.read(master, 65536)
@@ -194,7 +214,7 @@ class ReportTest(WineTestCase):
         os.close(master)
         end = re.search(rb"End Time :  ([^\r\n]+)", shown)
         self.assertIsNotNone(end, shown[-500:])
-        self.assertLess(moment(end.group(1), b":"), reading_on)
+        self.assertLess(moment(end.group(1), b":"), output_seen)
 
 
 class ConsoleOutputTest(WineTestCase):
@@ -204,7 +224,8 @@ class ConsoleOutputTest(WineTestCase):
     def output(self, capture: bytes, code_page: int) -> bytes:
         result = run_on_console(chronex_line(emit_line("out:" + capture.hex())),
                                 console_code_page=code_page)
-        return checked_report(self, result.out, result.code)["output"]
+        self.assertEqual(result.code, 0, result)
+        return checked_report(self, result.out, 0)["output"]
 
     def test_utf8_lines_and_ansi_lines(self):
         ansi = "caf\u00e9 \u00fc\u00f1 \u00bd\r\n".encode("cp1252")  # in 437, 850 and UTF-8

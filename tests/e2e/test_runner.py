@@ -7,9 +7,10 @@ import re
 import shutil
 import tempfile
 import unittest
+from pathlib import Path
 
 from harness import (BUILD, PREFIX, PREFIX32, RUNCAPTURE, SCRATCH, WineTestCase, emit_line,
-                     emit_pattern, init_prefix, run_capture, run_wine)
+                     emit_pattern, init_prefix, run_capture, run_wine, winpath)
 
 
 def hexed(data: bytes) -> str:
@@ -104,11 +105,19 @@ class StatusTest(RunnerTestCase):
                 self.assertEqual(self.capture(line, status=12345).status, status)
 
     def test_a_process_left_behind_does_not_hold_the_run(self):
-        # The command starts a copy of emit that keeps the pipe open and writes two seconds
-        # later, and ends at once: the run ends with the interpreter, without the late bytes.
-        line = emit_line("spawn:sleep:2000,out:" + hexed(b"late"), "out:" + hexed(b"early"),
-                         "exit:7")
-        result = self.capture(line, timeout=20)
+        # The command starts a copy of emit that keeps the pipe open and writes only once the run
+        # is over (the test makes the file it waits for), and ends at once: the run ends with the
+        # interpreter, without the late bytes. A run that waited for the pipe's end would wait
+        # for ever.
+        SCRATCH.mkdir(parents=True, exist_ok=True)
+        with tempfile.TemporaryDirectory(dir=SCRATCH) as folder:
+            over = Path(folder) / "run-over"
+            line = emit_line("spawn:waitfor:" + winpath(over) + ",out:" + hexed(b"late"),
+                             "out:" + hexed(b"early"), "exit:7")
+            try:
+                result = self.capture(line, timeout=20)
+            finally:
+                over.touch()
         self.assertBytes(result.output, b"early")
         self.assertEqual(result.status, 7)
 

@@ -19,8 +19,8 @@ import unittest
 from harness import (BUILD, DEFAULT_TIMEOUT, LAUNCH, PREFIX, SCRATCH, WINE_RUN,
                      WineTestCase, chronex_line, chronex_line_with_temp, emit_line, emit_pattern,
                      emit_pattern_blocks, interpreter_folder, make_scratch_prefix,
-                     prefer_native_cmd, remove_scratch_prefix, run_chronex, run_raw, wine_env,
-                     winpath, write_cmdfile)
+                     prefer_native_cmd, remove_scratch_prefix, run_chronex, run_raw, run_wine,
+                     wine_env, winpath, write_cmdfile)
 from test_report import checked_report
 
 HEAVY_TIMEOUT = 300  # for runs that move hundreds of megabytes
@@ -78,6 +78,8 @@ class StressTestCase(WineTestCase):
 
 class LargeOutputTest(StressTestCase):
     def test_200_megabytes_through_the_whole_report(self):
+        # chronex as a whole: the runner's own test (test_runner) takes 50 MB and its counts
+        # from the runner alone; here they go on through the output channel into the report.
         size = 200 * MB
         with tempfile.TemporaryFile(dir=SCRATCH) as report:
             result = run_chronex(emit_line(f"pattern:{size}", "exit:4"), stdout=report,
@@ -123,6 +125,8 @@ class LargeOutputTest(StressTestCase):
                         "the lines differ")
 
     def test_binary_output(self):
+        # The runner gives back every byte value (test_runner); here the report writes them
+        # unchanged, with no console in the way.
         everything = bytes(range(256))
         cases = [
             # every byte value, in order (Wine's interpreter runs a program only by a line of at
@@ -155,10 +159,19 @@ class CommandLineLengthTest(StressTestCase):
         cls.spy_prefix = make_scratch_prefix(SCRATCH / "prefix-stress-spy")
         shutil.copyfile(BUILD / "cmdspy.exe", interpreter_folder(cls.spy_prefix) / "cmd.exe")
         prefer_native_cmd(cls.spy_prefix)
+        # A prefix with no crash debugger: the interpreter that crashes below then simply ends.
+        # Wine's debugger, started for each crash, now and then hangs (a run waited out its 60 s).
+        cls.no_debugger_prefix = make_scratch_prefix(SCRATCH / "prefix-stress-no-debugger")
+        done = run_wine("reg", ["add", "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion"
+                                "\\AeDebug", "/v", "Debugger", "/d", "", "/f"],
+                        prefix=cls.no_debugger_prefix)
+        if done.code != 0:
+            raise RuntimeError(f"reg add failed: {done.err!r}")
 
     @classmethod
     def tearDownClass(cls):
         remove_scratch_prefix(cls.spy_prefix)
+        remove_scratch_prefix(cls.no_debugger_prefix)
 
     def test_chronex_started_at_and_past_the_limit(self):
         opening = chronex_line(b"")
@@ -167,8 +180,8 @@ class CommandLineLengthTest(StressTestCase):
             # The longest line Windows starts a program with: whole. Wine's interpreter refuses
             # to run a program by a line this long (a message, status 0).
             (emit_line("cmdline", "pad:"), LINE_LIMIT, [], LINE_LIMIT),
-            # The same through the interpreter's own echo: Wine's interpreter crashes on it (and
-            # its crash report goes to the capture); chronex reports that like any other end.
+            # The same through the interpreter's own echo: Wine's interpreter crashes on it
+            # (0xC0000005); chronex reports that like any other end.
             (b"echo ", LINE_LIMIT, [], LINE_LIMIT),
             # One past: Windows would not start chronex; Wine does (by CreateProcessW), cutting
             # the line to the limit, and chronex reports and runs the line it was given.
@@ -178,7 +191,8 @@ class CommandLineLengthTest(StressTestCase):
         for tail, total, launcher_args, arrives in cases:
             with self.subTest(tail=tail[-12:], total=total):
                 line = opening + tail + b"x" * (total - len(opening) - len(tail))
-                result = run_raw(line, launcher_args=launcher_args)
+                result = run_raw(line, launcher_args=launcher_args,
+                                 prefix=self.no_debugger_prefix)
                 self.assertEqual(result.code, 0, result.err[-300:])
                 parts = checked_report(self, result.out, 0)
                 self.assertBytes(parts["line"], line[len(opening):arrives], "item 2")
@@ -310,6 +324,9 @@ class InputAtItsEndTest(StressTestCase):
 
 
 class OutputClosedTest(StressTestCase):
+    """chronex itself when its standard output goes away during the run or before it; the
+    channel's own failed writes (a full disk, standard error) are test_core's."""
+
     def test_standard_output_closed_by_its_reader(self):
         size = MB
         tail = emit_line("sleep:300", f"pattern:{size}", "exit:3")

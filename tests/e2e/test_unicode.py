@@ -81,8 +81,8 @@ class AnsiCommandLineTest(WineTestCase):
                 for result in (ansi, wide):
                     self.assertEqual(result.code, 0, result)
                     self.assertBytes(result.err, b"", "standard error")
-                ansi_parts = checked_report(self, ansi.out, 0)
-                wide_parts = checked_report(self, wide.out, 0)
+                ansi_parts = checked_report(self, ansi.out, 0, locale=locale)
+                wide_parts = checked_report(self, wide.out, 0, locale=locale)
                 self.assertBytes(wide_parts["line"], typed.encode(code_page), "item 2")
                 for item in ("line", "output", "status"):
                     self.assertBytes(wide_parts[item], ansi_parts[item], item)

@@ -1,8 +1,8 @@
 // Fuzz target: ReplaceText against a plain reference: a search from the left, byte by byte, that
 // folds letters with a fold of its own on ASCII texts (and with the ANSI upper-casing, byte by
 // byte, on others), takes each occurrence and goes on after it. Besides the result's bytes, the
-// lengths add up, FirstOnly stops after the first occurrence, an empty pattern changes nothing,
-// and the code page is the source's only when the replacement is as long as the pattern.
+// lengths add up, FirstOnly stops after the first occurrence, and an empty pattern changes
+// nothing. The result's code page is checked by the unit tests' fixed cases.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -88,10 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const size_t length = source.Length() + expected.Occurrences * replacement.Length() -
                         expected.Occurrences * pattern.Length();
   if (result.Length() != length) FuzzFailure(what + ": lengths do not add up");
+  // The code page of the result is left to the unit test's table of fixed cases: here it could
+  // only be the rule of text.cpp written out again.
   if (expected.Occurrences == 0 && result != source) FuzzFailure(what + ": changed");
-  if (expected.Occurrences > 0) {
-    uint32_t codePage = replacement.Length() == pattern.Length() ? source.CodePage : CodePageAnsi;
-    if (result.CodePage != codePage) FuzzFailure(what + ": code page");
-  }
   return 0;
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "core/clock.h"
 #include "core/datetime.h"
@@ -14,9 +16,13 @@ namespace {
 // GetLocalTime advances in ticks of about 15.6 ms; one tick either way, and a little slack.
 constexpr double kTickMilliseconds = 17;
 
+// The value of a reading by the system's own calendar arithmetic: FILETIME counts 100 ns units
+// from 1 January 1601, 109,205 days before 30 December 1899.
 DateTimeValue ValueOf(const SYSTEMTIME& time) {
-  return JoinDateTime(EncodeDate(time.wYear, time.wMonth, time.wDay),
-                      EncodeTime(time.wHour, time.wMinute, time.wSecond, time.wMilliseconds));
+  FILETIME file;
+  EXPECT_TRUE(SystemTimeToFileTime(&time, &file));
+  double units = static_cast<double>((uint64_t{file.dwHighDateTime} << 32) | file.dwLowDateTime);
+  return units / 864e9 - 109205;
 }
 
 double MillisecondsBetween(DateTimeValue from, DateTimeValue to) {
@@ -91,11 +97,50 @@ TEST(ClockWin32, TheCounterAndTheClockAdvanceTogether) {
 }
 
 TEST(ClockWin32, TheCoarseClockIsGetLocalTime) {
-  SYSTEMTIME before;
-  GetLocalTime(&before);
-  TLocalTimeRec coarse = ReadLocalClockCoarse();
-  EXPECT_EQ(coarse.Year, before.wYear);
-  EXPECT_TRUE(coarse.Month == before.wMonth || coarse.Day == 1);
+  // To the minute, read again should a minute begin between the two readings: a clock running
+  // in UTC differs by the zone's offset (the unit_zone entry runs this away from UTC).
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SYSTEMTIME before;
+    GetLocalTime(&before);
+    TLocalTimeRec coarse = ReadLocalClockCoarse();
+    SYSTEMTIME after;
+    GetLocalTime(&after);
+    if (before.wMinute != after.wMinute) continue;
+    EXPECT_EQ(coarse.Year, before.wYear);
+    EXPECT_EQ(coarse.Month, before.wMonth);
+    EXPECT_EQ(coarse.Day, before.wDay);
+    EXPECT_EQ(coarse.Hour, before.wHour);
+    EXPECT_EQ(coarse.Minute, before.wMinute);
+    return;
+  }
+  FAIL() << "a minute began between every pair of readings";
+}
+
+// The offset at instants in both halves of the year, and either side of both changes, in a zone
+// with daylight saving time: Helsinki, UTC+2 in winter and UTC+3 in summer, which begins and ends
+// at 01:00 UTC on the last Sunday of March and of October. Run by the unit_zone entry, under
+// TZ=Europe/Helsinki, which Wine reads for the time zone of the programs it starts.
+TEST(LocalOffsetAt, WinterAndSummerInAZoneWithDaylightSavingTime) {
+  const char* zone = std::getenv("TZ");
+  if (zone == nullptr || std::string(zone) != "Europe/Helsinki") {
+    GTEST_SKIP() << "needs TZ=Europe/Helsinki (the unit_zone test)";
+  }
+  constexpr int64_t Hour = 3600000;
+  struct Case {
+    int64_t day;  // days from 30 December 1899
+    int64_t time;
+    int32_t offset;
+  } cases[] = {
+      {45306, 12 * Hour, 120},     // 15 January 2024, noon UTC
+      {45488, 12 * Hour, 180},     // 15 July 2024
+      {45382, 1 * Hour - 1, 120},  // 31 March 2024, 00:59:59.999 UTC: still winter time
+      {45382, 1 * Hour, 180},      // 01:00 UTC: summer time
+      {45592, 1 * Hour - 1, 180},  // 27 October 2024, 00:59:59.999 UTC: still summer time
+      {45592, 1 * Hour, 120},      // 01:00 UTC: winter time again
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LocalOffsetAt(c.day * 86400000 + c.time), c.offset) << c.day << " " << c.time;
+  }
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ TEST(CoreStartup, ForcesFourFormatsAndSavesThePreviousRecord) {
   RegionalFormats = TRegionalFormatsRec{};
   RegionalFormats.ShortDatePattern = AnsiText("d.M.yyyy");
   RegionalFormats.DateSep = '.';
+  RegionalFormats.TwoDigitYearWindow = 7;  // not the record's 50: the load leaves it alone
   CoreStartup();
   EXPECT_EQ(SavedRegionalFormats.ShortDatePattern.Bytes, "d.M.yyyy");
   EXPECT_EQ(SavedRegionalFormats.DateSep, '.');
@@ -60,7 +61,7 @@ TEST(CoreStartup, ForcesFourFormatsAndSavesThePreviousRecord) {
   EXPECT_EQ(RegionalFormats.ShortDatePattern.Bytes, "mm/dd/yyyy");
   EXPECT_EQ(RegionalFormats.ShortTimePattern.Bytes, "hh:nn:ss");
   EXPECT_EQ(RegionalFormats.LongDatePattern.Bytes, "dddd, mmmm dd, yyyy");
-  EXPECT_EQ(RegionalFormats.TwoDigitYearWindow, 50);
+  EXPECT_EQ(RegionalFormats.TwoDigitYearWindow, 7);
   EXPECT_EQ(ExitCode, 0);
   CoreShutdown();
   EXPECT_TRUE(QuotedProgramName.Empty());

@@ -291,9 +291,11 @@ TEST_F(ReadDateTimeTest, Cases) {
   EXPECT_EQ(ReadDateTime(AnsiText("15:02:51")), 54171000.0 / 86400000.0);
 }
 
-TEST_F(ReadDateTimeTest, TheBannersBuildDateTime) {
+TEST_F(ReadDateTimeTest, TheBannersBuildDateTimeByBothReaders) {
   RegionalFormats.ShortDatePattern = AnsiText("yyyy/mm/dd");
-  EXPECT_EQ(ReadDateTime(AnsiText("2024/05/24 15:02:51")), 45436 + 54171000.0 / 86400000.0);
+  const DateTimeValue built = 45436 + 54171000.0 / 86400000.0;  // 24 May 2024, 15:02:51
+  EXPECT_EQ(ReadDateTime(AnsiText("2024/05/24 15:02:51")), built);
+  EXPECT_EQ(DateTimeFromText(AnsiText("2024/05/24 15:02:51"), AnsiText("mm/dd/yyyy")), built);
 }
 
 TEST_F(ReadDateTimeTest, BlankSeparators) {
@@ -354,12 +356,6 @@ TEST_F(DateTimeFromTextTest, FractionsOfASecond) {
               c.outcome)
         << "text [" << c.text << "]";
   }
-}
-
-TEST_F(DateTimeFromTextTest, TheBannersBuildDateTime) {
-  RegionalFormats.ShortDatePattern = AnsiText("yyyy/mm/dd");
-  EXPECT_EQ(DateTimeFromText(AnsiText("2024/05/24 15:02:51"), AnsiText("mm/dd/yyyy")),
-            45436 + 54171000.0 / 86400000.0);
 }
 
 TEST_F(DateTimeFromTextTest, ATimeAloneGetsTodaysDate) {

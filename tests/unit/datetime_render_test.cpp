@@ -65,7 +65,8 @@ TEST_F(RenderDateTimeTest, ElapsedIntervals) {
       {kElapsed, 1.0 - 1e-10, true, "24:00:00.000"},            // a hair below it counts the day
       {kElapsed, 2.0 - 1e-10, true, "48:00:00.000"},            // also two days
       {kElapsed, 1.0 - Milliseconds(1), true, "23:59:59.999"},  // a millisecond below does not
-      {kElapsed, 100.0 / 24, true, "100:00:00.000"},            // no upper limit on the hours
+      {kElapsed, 0.95, true, "22:48:00.000"},         // above 0.9 of a day, but no hair below it
+      {kElapsed, 100.0 / 24, true, "100:00:00.000"},  // no upper limit on the hours
       {kElapsed, Milliseconds(40), true, "00:00:00.040"},
       {kElapsed, Milliseconds(1234.4), true, "00:00:01.234"},  // to the nearest millisecond
       {kElapsed, Milliseconds(1234.6), true, "00:00:01.235"},

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 #include "core/clock.h"
 #include "tests/unit/regional_formats_fixture.h"
@@ -127,34 +129,21 @@ TEST(DecodeDateTime, ValuesThatAreNoDatesDoNotBreakIt) {
   EXPECT_EQ(Show(1e300).substr(0, 10), "9999-12-31");
 }
 
-TEST(IntervalWholeDays, AHairBelowAWholeDayCountsTheDay) {
-  struct Case {
-    double value;
-    int64_t days;
-  } cases[] = {
-      {1.0, 1},                    // exactly a day
-      {1.0 - 1e-10, 1},            // decodes to 00:00:00.000: counts the full day
-      {2.0 - 1e-10, 2},            // also for more days
-      {-(1.0 - 1e-10), 1},         // and for negative intervals
-      {0.95, 0},                   // above 0.9 but 22:48: no extra day
-      {1.0 - Milliseconds(1), 0},  // 23:59:59.999 is not rounded up
-      {100.0 / 24, 4},             // 100 hours
-      {0, 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(IntervalWholeDays(c.value, DecodeDateTime(c.value)), c.days) << c.value;
-  }
-}
-
 TEST(CurrentLocalDateTime, IsTheLocalClockToTheMillisecond) {
+  // Compared as calendar parts, through the decoding the tables above pin to known dates, not
+  // by encoding the readings again the way the value was made.
   TLocalTimeRec before = ReadLocalClock();
   DateTimeValue now = CurrentLocalDateTime();
   TLocalTimeRec after = ReadLocalClock();
-  auto value = [](const TLocalTimeRec& t) {
-    return At(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Millisecond);
+  auto show = [](const TLocalTimeRec& t) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", t.Year, t.Month, t.Day,
+                  t.Hour, t.Minute, t.Second, t.Millisecond);
+    return std::string(text);
   };
-  EXPECT_GE(now, value(before));
-  EXPECT_LE(now, value(after));
+  std::string read = Show(now).substr(0, 23);  // without the weekday
+  EXPECT_GE(read, show(before));
+  EXPECT_LE(read, show(after));
   double milliseconds = (now - std::floor(now)) * 86400000.0;
   EXPECT_NEAR(milliseconds, std::round(milliseconds), 1e-3);  // whole milliseconds
 }

@@ -19,21 +19,26 @@ class LocaleLoadTest : public ::testing::Test {
   }
 };
 
-TEST_F(LocaleLoadTest, TwelveHourClockWithoutLeadingZero) {
-  NativeLocaleTable = {{LocaleItem::ITime, "0"}, {LocaleItem::ITLZero, "0"}};
-  LoadRegionalFormats(RegionalFormats, LocaleSystemDefault);
-  EXPECT_EQ(RegionalFormats.LongTimePattern.Bytes, "h:nn:ss AMPM");
-  EXPECT_EQ(RegionalFormats.ShortTimePattern.Bytes, "h:nn AMPM");
-  CoreStartup();
-  EXPECT_EQ(RegionalFormats.LongTimePattern.Bytes, "h:nn:ss AMPM");
-  EXPECT_EQ(RegionalFormats.ShortTimePattern.Bytes, "hh:nn:ss");  // forced
-  CoreShutdown();
-}
-
-TEST_F(LocaleLoadTest, TwentyFourHourClockWithLeadingZero) {
-  NativeLocaleTable = {{LocaleItem::ITime, "1"}, {LocaleItem::ITLZero, "1"}};
-  LoadRegionalFormats(RegionalFormats, LocaleSystemDefault);
-  EXPECT_EQ(RegionalFormats.LongTimePattern.Bytes, "hh:nn:ss");
+TEST_F(LocaleLoadTest, TimePatternsFromTheClockAndTheLeadingZero) {
+  struct Case {
+    const char *iTime, *iTLZero, *longPattern, *shortPattern;
+  } cases[] = {
+      {"0", "0", "h:nn:ss AMPM", "h:nn AMPM"},    // a 12-hour clock, no leading zero
+      {"0", "1", "hh:nn:ss AMPM", "hh:nn AMPM"},  // a 12-hour clock with one
+      {"1", "0", "h:nn:ss", "h:nn"},              // a 24-hour clock without one
+      {"1", "1", "hh:nn:ss", "hh:nn"},            // a 24-hour clock with one
+  };
+  for (const Case& c : cases) {
+    NativeLocaleTable = {{LocaleItem::ITime, c.iTime}, {LocaleItem::ITLZero, c.iTLZero}};
+    LoadRegionalFormats(RegionalFormats, LocaleSystemDefault);
+    EXPECT_EQ(RegionalFormats.LongTimePattern.Bytes, c.longPattern) << c.iTime << c.iTLZero;
+    EXPECT_EQ(RegionalFormats.ShortTimePattern.Bytes, c.shortPattern) << c.iTime << c.iTLZero;
+    // The start-up keeps the long pattern and forces the short one.
+    CoreStartup();
+    EXPECT_EQ(RegionalFormats.LongTimePattern.Bytes, c.longPattern) << c.iTime << c.iTLZero;
+    EXPECT_EQ(RegionalFormats.ShortTimePattern.Bytes, "hh:nn:ss");
+    CoreShutdown();
+  }
 }
 
 TEST_F(LocaleLoadTest, SeparatorsAndTheForcedDateSeparator) {
