@@ -8,12 +8,16 @@ prefix and starts the wineserver away from the tests' pipes.
 
 import fcntl
 import os
+import pty
 import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
+import termios
+import time
 import unittest
+import uuid
 from dataclasses import dataclass
 from pathlib import Path
 
@@ -375,3 +379,77 @@ class WineTestCase(unittest.TestCase):
     def assertBytes(self, actual: bytes, expected: bytes, what="output"):
         if actual != expected:
             self.fail(f"{what} differs:\n  expected {show(expected)}\n  actual   {show(actual)}")
+
+
+def tagged_processes(tag: bytes):
+    """The processes whose command line holds the tag (the test's own aside). Wine shows each
+    process's Windows command line in /proc/PID/cmdline."""
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit() or int(entry.name) == os.getpid():
+            continue
+        try:
+            if tag in (entry / "cmdline").read_bytes():
+                found.append(entry.name)
+        except OSError:
+            pass  # ended meanwhile
+    return found
+
+
+def wait_for(condition, timeout=DEFAULT_TIMEOUT / 2):
+    """Polls until the condition holds or the time is up; the condition's last value."""
+    deadline = time.monotonic() + timeout
+    while not (value := condition()) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    return value
+
+
+class TaggedRunTestCase(WineTestCase):
+    """Runs of chronex that a test watches from outside while they go on: each test has a scratch
+    folder (self.folder), a tag to put on the command line of the processes of its run (self.tag),
+    and a file the command makes once it has started (self.started). Every process that carries
+    the tag is killed after the test, so that a failed test leaves nothing running."""
+
+    def setUp(self):
+        SCRATCH.mkdir(parents=True, exist_ok=True)
+        self.folder = Path(tempfile.mkdtemp(dir=SCRATCH))
+        self.tag = f"run-{uuid.uuid4().hex}".encode()
+        self.started = self.folder / "started"
+
+    def tearDown(self):
+        for pid in tagged_processes(self.tag):
+            try:
+                os.kill(int(pid), 9)
+            except OSError:
+                pass
+
+    def launch(self, tail: bytes, *launcher_args: str, exe=CHRONEX, prefix=PREFIX,
+               terminal=False) -> subprocess.Popen:
+        """Starts exe with tail from the launcher, its standard output and error into files
+        (self.folder/out, err), the whole exit code into self.folder/code. With terminal, Wine
+        runs in a pseudo-terminal whose controlling end is self.master."""
+        cmdfile = self.folder / "line.cmdline"
+        cmdfile.write_bytes(chronex_line(tail, exe))
+        args = [str(WINE_RUN), "--prefix", str(prefix), str(LAUNCH), "-cmdfile", winpath(cmdfile),
+                "-stdout", winpath(self.folder / "out"), "-stderr", winpath(self.folder / "err"),
+                "-codefile", winpath(self.folder / "code"), *launcher_args]
+        if not terminal:
+            return subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL, env=wine_env(prefix=prefix))
+        self.master, slave = pty.openpty()
+        self.addCleanup(os.close, self.master)
+        try:
+            # A session of its own with the terminal as its controlling one: the terminal's
+            # Ctrl+C reaches Wine as SIGINT, and Wine makes it a console event.
+            return subprocess.Popen(
+                args, stdin=slave, stdout=slave, stderr=slave, env=wine_env(prefix=prefix),
+                start_new_session=True,
+                preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        finally:
+            os.close(slave)
+
+    def finished(self, process: subprocess.Popen):
+        """The launched run's exit code (all 32 bits), standard output and standard error."""
+        process.wait(timeout=DEFAULT_TIMEOUT)
+        read = lambda name: (self.folder / name).read_bytes()
+        return int(read("code")), read("out"), read("err")

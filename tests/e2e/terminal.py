@@ -5,7 +5,6 @@ a test can tell what was shown and later taken back from what was never written 
 Wine a console program in the pane gets a console on the terminal.
 """
 
-import os
 import shlex
 import shutil
 import subprocess

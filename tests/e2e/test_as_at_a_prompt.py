@@ -14,7 +14,7 @@ import unittest
 from pathlib import Path
 
 from harness import (DEFAULT_TIMEOUT, EMIT, LAUNCH, PREFIX, SCRATCH, WINE_RUN, WineTestCase,
-                     run_chronex, show, wine_env, winpath)
+                     run_chronex, wine_env, winpath)
 from test_report import checked_report
 
 # The interpreter chronex runs under WoW64: the native one, which a 32-bit launcher reaches as

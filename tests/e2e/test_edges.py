@@ -16,12 +16,11 @@ import tempfile
 import termios
 import time
 import unittest
-import uuid
 from pathlib import Path
 
-from harness import (BUILD, DEFAULT_TIMEOUT, LAUNCH, PREFIX, SCRATCH, WINE_RUN, WineTestCase,
-                     chronex_line, emit_line, prefix_for, wine_env, winpath)
-from test_interrupt import tagged_processes, wait_for
+from harness import (BUILD, DEFAULT_TIMEOUT, LAUNCH, PREFIX, SCRATCH, WINE_RUN, TaggedRunTestCase,
+                     WineTestCase, chronex_line, emit_line, prefix_for, tagged_processes, wait_for,
+                     wine_env, winpath)
 from test_report import checked_report
 
 # What a terminal does rather than shows: control sequences (the console hides the cursor while it
@@ -108,20 +107,7 @@ class ConsoleCharactersTest(WineTestCase):
         self.assertIn("\n" + output + "\n", screen)
 
 
-class EarlyInterruptTest(WineTestCase):
-    def setUp(self):
-        SCRATCH.mkdir(parents=True, exist_ok=True)
-        self.folder = Path(tempfile.mkdtemp(dir=SCRATCH))
-        self.tag = f"run-{uuid.uuid4().hex}".encode()
-        self.started = self.folder / "started"
-
-    def tearDown(self):
-        for pid in tagged_processes(self.tag):
-            try:
-                os.kill(int(pid), 9)
-            except OSError:
-                pass
-
+class EarlyInterruptTest(TaggedRunTestCase):
     def interpreter_made(self) -> bool:
         """Whether the interpreter of the run is there (chronex's own command line has the tag
         too)."""

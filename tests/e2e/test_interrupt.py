@@ -7,96 +7,24 @@ for the interpreter and the command alike: a run that leaves none of them behind
 the marker, so no test waits the 8 s out.
 """
 
-import fcntl
 import os
-import pty
-import subprocess
-import tempfile
-import termios
-import time
 import unittest
-import uuid
-from pathlib import Path
 
-from harness import (DEFAULT_TIMEOUT, LAUNCH, PREFIX, SCRATCH, WINE_RUN, WineTestCase,
-                     chronex_line, emit_line, wine_env, winpath)
+from harness import TaggedRunTestCase, emit_line, tagged_processes, wait_for, winpath
 from test_report import checked_report
 
 INTERRUPTED = -1073741510  # 0xC000013A, as Windows ends a program at Ctrl+C
 
 
-def tagged_processes(tag: bytes):
-    """The processes whose command line holds the tag (the test's own aside)."""
-    found = []
-    for entry in Path("/proc").iterdir():
-        if not entry.name.isdigit() or int(entry.name) == os.getpid():
-            continue
-        try:
-            if tag in (entry / "cmdline").read_bytes():
-                found.append(entry.name)
-        except OSError:
-            pass  # ended meanwhile
-    return found
-
-
-def wait_for(condition, timeout=DEFAULT_TIMEOUT / 2):
-    """Polls until the condition holds or the time is up; the condition's last value."""
-    deadline = time.monotonic() + timeout
-    while not (value := condition()) and time.monotonic() < deadline:
-        time.sleep(0.05)
-    return value
-
-
-class InterruptTest(WineTestCase):
+class InterruptTest(TaggedRunTestCase):
     def setUp(self):
-        SCRATCH.mkdir(parents=True, exist_ok=True)
-        self.folder = Path(tempfile.mkdtemp(dir=SCRATCH))
-        self.tag = f"run-{uuid.uuid4().hex}".encode()
-        self.started = self.folder / "started"
+        super().setUp()
         self.marker = self.folder / "marker"
-
-    def tearDown(self):
-        # Should a test fail with the command still running, it must not outlive the test.
-        for pid in tagged_processes(self.tag):
-            try:
-                os.kill(int(pid), 9)
-            except OSError:
-                pass
-
-    def launch(self, tail: bytes, *launcher_args: str, terminal=False) -> subprocess.Popen:
-        """Starts chronex with tail from the launcher, its standard output and error into files
-        (self.folder/out, err), the whole exit code into self.folder/code. With terminal, Wine
-        runs in a pseudo-terminal whose controlling end is self.master."""
-        cmdfile = self.folder / "line.cmdline"
-        cmdfile.write_bytes(chronex_line(tail))
-        args = [str(WINE_RUN), "--prefix", str(PREFIX), str(LAUNCH), "-cmdfile", winpath(cmdfile),
-                "-stdout", winpath(self.folder / "out"), "-stderr", winpath(self.folder / "err"),
-                "-codefile", winpath(self.folder / "code"), *launcher_args]
-        if not terminal:
-            return subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL, env=wine_env())
-        self.master, slave = pty.openpty()
-        self.addCleanup(os.close, self.master)
-        try:
-            # A session of its own with the terminal as its controlling one: the terminal's
-            # Ctrl+C reaches Wine as SIGINT, and Wine makes it a console event.
-            return subprocess.Popen(
-                args, stdin=slave, stdout=slave, stderr=slave, env=wine_env(),
-                start_new_session=True,
-                preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
-        finally:
-            os.close(slave)
 
     def sleeper(self) -> bytes:
         return emit_line("out:" + b"before".hex(), "pad:" + self.tag.decode(),
                          "touch:" + winpath(self.started), "sleep:8000",
                          "touch:" + winpath(self.marker))
-
-    def finished(self, process: subprocess.Popen):
-        """chronex's exit code (all 32 bits), standard output and standard error."""
-        process.wait(timeout=DEFAULT_TIMEOUT)
-        read = lambda name: (self.folder / name).read_bytes()
-        return int(read("code")), read("out"), read("err")
 
     def assertNothingLeft(self):
         self.assertEqual(wait_for(lambda: not tagged_processes(self.tag)), True,

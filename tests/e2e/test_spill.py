@@ -5,21 +5,15 @@ end; a temporary folder that does not exist keeps everything in memory; a full d
 output and says so. The runs take place in a copy of the tests' prefix: its temporary folder is
 this module's alone, whatever chronex of another module runs meanwhile."""
 
-import fcntl
 import os
-import pty
 import shutil
 import subprocess
-import tempfile
-import termios
 import unittest
-import uuid
-from pathlib import Path
 
-from harness import (BUILD, LAUNCH, PREFIX, SCRATCH, WINE_RUN, WineTestCase, chronex_line,
-                     chronex_line_with_temp, emit_line, emit_pattern, make_scratch_prefix,
-                     remove_scratch_prefix, run_raw, wine_env, winpath)
-from test_interrupt import INTERRUPTED, tagged_processes, wait_for
+from harness import (BUILD, PREFIX, SCRATCH, TaggedRunTestCase, chronex_line_with_temp, emit_line,
+                     emit_pattern, make_scratch_prefix, remove_scratch_prefix, run_raw,
+                     tagged_processes, wait_for, winpath)
+from test_interrupt import INTERRUPTED
 from test_report import checked_report, report_pattern
 
 CHRONEXSPILL = BUILD / "chronexspill.exe"
@@ -48,46 +42,14 @@ def with_temp(folder: str, tail: bytes) -> bytes:
     return chronex_line_with_temp(folder, tail, CHRONEXSPILL)
 
 
-class SpillTest(WineTestCase):
+class SpillTest(TaggedRunTestCase):
     def setUp(self):
-        SCRATCH.mkdir(parents=True, exist_ok=True)
-        self.folder = Path(tempfile.mkdtemp(dir=SCRATCH))
+        super().setUp()
         self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
-        self.tag = f"run-{uuid.uuid4().hex}".encode()
-        self.started = self.folder / "started"
-
-    def tearDown(self):
-        for pid in tagged_processes(self.tag):
-            try:
-                os.kill(int(pid), 9)
-            except OSError:
-                pass
 
     def launch(self, tail: bytes, *launcher_args: str, terminal=False) -> subprocess.Popen:
-        """chronexspill with tail, from the launcher, as test_interrupt starts chronex."""
-        cmdfile = self.folder / "line.cmdline"
-        cmdfile.write_bytes(chronex_line(tail, CHRONEXSPILL))
-        args = [str(WINE_RUN), "--prefix", str(SPILL_PREFIX), str(LAUNCH), "-cmdfile",
-                winpath(cmdfile),
-                "-stdout", winpath(self.folder / "out"), "-stderr", winpath(self.folder / "err"),
-                "-codefile", winpath(self.folder / "code"), *launcher_args]
-        if not terminal:
-            return subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL, env=wine_env(prefix=SPILL_PREFIX))
-        self.master, slave = pty.openpty()
-        self.addCleanup(os.close, self.master)
-        try:
-            return subprocess.Popen(
-                args, stdin=slave, stdout=slave, stderr=slave, env=wine_env(prefix=SPILL_PREFIX),
-                start_new_session=True,
-                preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
-        finally:
-            os.close(slave)
-
-    def finished(self, process: subprocess.Popen):
-        process.wait(timeout=60)
-        read = lambda name: (self.folder / name).read_bytes()
-        return int(read("code")), read("out"), read("err")
+        return super().launch(tail, *launcher_args, exe=CHRONEXSPILL, prefix=SPILL_PREFIX,
+                              terminal=terminal)
 
     def pattern_then_wait(self, size: int, sleep_ms: int, text=None) -> bytes:
         """A command that writes size bytes of the pattern (or of the text over and over), says

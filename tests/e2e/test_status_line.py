@@ -6,7 +6,6 @@ chronex runs from the tests' launcher in the pane, which hands it a file as stan
 standard error where a test asks for one, and writes its whole exit code to a file.
 """
 
-import re
 import tempfile
 import time
 import unittest
