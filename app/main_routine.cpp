@@ -1,5 +1,5 @@
 // The main routine. It runs the command, so it is built into the Windows program only; what it
-// prints (report.cpp, usage.cpp) is portable and tested natively too.
+// prints (report.cpp, usage.cpp) and how a run ends (run_end.cpp) are portable and tested natively.
 #include "app/main_routine.h"
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "app/front_end.h"
 #include "app/interrupt.h"
 #include "app/report.h"
+#include "app/run_end.h"
 #include "app/runner.h"
 #include "app/status_line.h"
 #include "app/usage.h"
@@ -22,11 +23,11 @@
 namespace {
 
 // One line on standard error after the report: the display name and what went wrong.
-void Complain(const std::string& message, const TText& detail = TText{}) {
+void Complain(const TComplaintRec& complaint) {
   WriteText(InfoChannel, ProgramInfo.ProgramDisplayName);
   WriteLiteral(InfoChannel, ": ");
-  WriteLiteral(InfoChannel, message);
-  WriteText(InfoChannel, detail);
+  WriteLiteral(InfoChannel, complaint.Message);
+  WriteText(InfoChannel, complaint.Detail);
   EndLine(InfoChannel);
 }
 
@@ -55,44 +56,12 @@ void TimedRun() {
   EraseRunStatus();
   TCapturedWriteRec shown = WriteCapturedOutput(CapturedOutput);
 
-  // A Ctrl+C that the tool kept from ending it is reported, whatever else happened: also one that
-  // came as a start failed.
-  if (!run.InterruptedBy.Empty()) {
-    ExitCode = ExitCodeInterrupted;
-  } else if (!run.Started) {
-    ExitCode = ExitCodeStartFailed;
-  } else if (run.OutputCut || !shown.Whole) {
-    ExitCode = ExitCodeOutputCut;
-  }
+  // The exit code shows in the ERRORLEVEL line; the lines that say why follow the report.
+  TRunEndRec ending = DecideRunEnd(run, CapturedOutput, shown, WindowsErrorMessage);
+  ExitCode = ending.ExitCode;
   WriteReportClosing(startTime, LocalDateTimeOf(end), ElapsedBetween(start, end), CommandExitStatus,
                      ExitCode);
-
-  if (!run.Started) {
-    Complain("the command could not be started: " + run.FailedStep.Bytes + " failed with error " +
-                 std::to_string(run.ErrorCode) + ": ",
-             WindowsErrorMessage(run.ErrorCode));
-  } else if (shown.MemoryRefused) {
-    Complain(
-        "the command's output was cut while it was written: there was no memory left to"
-        " convert it");
-  } else if (!shown.Whole) {
-    Complain("the command's output was cut after " + std::to_string(shown.Written) +
-                 " bytes: reading it back from the temporary file " + CapturedOutput.SpillPath +
-                 " failed with error " + std::to_string(shown.ReadError) + ": ",
-             WindowsErrorMessage(shown.ReadError));
-  } else if (run.OutputCut && CapturedOutput.Cut == TCaptureCut::Disk) {
-    Complain("the command's output was cut after " + std::to_string(run.BytesKept) +
-                 " bytes: the disk of the temporary file " + CapturedOutput.SpillPath +
-                 " ran out of room: error " + std::to_string(CapturedOutput.SpillError) + ": ",
-             WindowsErrorMessage(CapturedOutput.SpillError));
-  } else if (run.OutputCut) {
-    Complain("the command's output was cut after " + std::to_string(run.BytesKept) +
-             " bytes: there was no room to keep more");
-  }
-  if (!run.InterruptedBy.Empty()) {
-    Complain("the run was interrupted by " + run.InterruptedBy.Bytes +
-             (run.Started ? ": the command and the processes it started were ended" : ""));
-  }
+  for (const TComplaintRec& complaint : ending.Complaints) Complain(complaint);
   InterruptReportWritten();
 }
 
