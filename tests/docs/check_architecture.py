@@ -6,8 +6,8 @@ checked (its capitalised words are the user's, not the code's). A path is a span
 source file's extension (a "*" in it is a pattern that must match a file, a leading "_" a file
 name's ending; a trailing "/" names a folder; the build trees under build/ are made, not kept,
 and a span that begins with "/" is a switch); a name is a PascalCase word, which must occur as a
-word in a file under app/ or core/. Anything else in backticks (switches, commands, constants in
-capitals) is not checked.
+word in a file under app/, core/ or tests/. Anything else in backticks (switches, commands,
+constants in capitals) is not checked.
 
     check_architecture.py                      the map and the READMEs; exits 1, listing what
                                                it did not find
@@ -27,8 +27,9 @@ NAME = re.compile(r"^[A-Z][A-Za-z0-9]*[a-z][A-Za-z0-9]*$")
 # A name and the file it is in: "`Name` (`file`" or "(`Name`, `file`)".
 PAIR = re.compile(r"`([A-Za-z0-9_]+)(?:\(\))?`\s+\(`([^`\n]+)`"
                   r"|\(`([A-Za-z0-9_]+)(?:\(\))?`,\s+`([^`\n]+)`\)")
-# The pages checked by default, and whether their names are checked too.
-PAGES = (("docs/architecture.md", False), ("README.md", True), ("docs/README-release.md", True))
+# The pages checked by default, and whether only their paths are (the release's README.txt is a
+# part of README.md).
+PAGES = (("docs/architecture.md", False), ("README.md", True))
 
 
 def tree_files():
@@ -47,9 +48,10 @@ def words_of(path):
 
 def source_words():
     words = set()
-    for top in ("app", "core"):
+    for top in ("app", "core", "tests"):
         for path in (ROOT / top).rglob("*"):
-            if path.is_file():
+            # This check's own tests hold wrong names on purpose.
+            if path.is_file() and not path.is_relative_to(ROOT / "tests" / "docs"):
                 words |= words_of(path)
     return words
 
@@ -87,7 +89,7 @@ def missing(page, paths_only=False):
             if not files_named(span, files):
                 gone.append(f"file or folder {span}")
         elif not paths_only and NAME.match(bare) and bare not in words:
-            gone.append(f"name {bare} (not in app/ or core/)")
+            gone.append(f"name {bare} (not in app/, core/ or tests/)")
     if not paths_only:
         for match in PAIR.finditer(text):
             name, span = (match.group(1), match.group(2)) if match.group(1) else match.group(3, 4)
@@ -107,7 +109,7 @@ def main():
     if arguments.page:
         pages = [(arguments.page, arguments.paths_only)]
     else:
-        pages = [(ROOT / p, paths) for p, paths in PAGES if (ROOT / p).exists()]
+        pages = [(ROOT / p, paths) for p, paths in PAGES]
     failed = False
     for page, paths_only in pages:
         for item in missing(page, paths_only):

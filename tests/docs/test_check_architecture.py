@@ -37,7 +37,7 @@ class CheckArchitecture(unittest.TestCase):
 
     def test_a_file_or_a_name_the_tree_lacks_fails(self):
         self.assertEqual(missing("`app/gone.cpp`, `NoSuchFunction`, `tests/unit/*_gone_test.cpp`"),
-                         ["file or folder app/gone.cpp", "name NoSuchFunction (not in app/ or core/)",
+                         ["file or folder app/gone.cpp", "name NoSuchFunction (not in app/, core/ or tests/)",
                           "file or folder tests/unit/*_gone_test.cpp"])
 
     def test_a_readme_is_checked_for_its_paths_only(self):
