@@ -258,11 +258,11 @@ def write_cmdfile(command_line: bytes) -> Path:
     return Path(f.name)
 
 
-def run_capture(command_line: bytes, *, limit=None, status=None, exe=RUNCAPTURE,
+def run_capture(command_line: bytes, *, limit=None, status=None, exe=RUNCAPTURE, extra_args=(),
                 **kwargs) -> Capture:
     """Runs command_line (ANSI bytes) through the real runner, in runcapture.exe, and gives back
     what the runner returned. limit is the capture limit, status the exit status held before the
-    run; the other keywords go to run_wine (stdin, prefix, cwd, timeout). runcapture's output
+    run, extra_args more of runcapture's options; the other keywords go to run_wine (stdin, prefix, cwd, timeout). runcapture's output
     goes through files: a process the command leaves behind then holds no pipe of ours."""
     cmdfile = write_cmdfile(command_line)
     try:
@@ -271,6 +271,7 @@ def run_capture(command_line: bytes, *, limit=None, status=None, exe=RUNCAPTURE,
             args += ["-limit", str(limit)]
         if status is not None:
             args += ["-status", str(status)]
+        args += extra_args
         stdin = kwargs.get("stdin")
         position = input_position(stdin)
         for attempt in (1, 2):
