@@ -213,9 +213,10 @@ def chronex_line(tail: bytes, exe=CHRONEX) -> bytes:
 
 def chronex_line_with_temp(folder: str, tail: bytes, exe=CHRONEX) -> bytes:
     """The command line of chronex started by the interpreter with %TEMP% and %TMP% set to the
-    folder (Wine takes them from the prefix's registry, not from the Unix environment)."""
-    inner = (b"set TEMP=" + folder.encode() + b"&& set TMP=" + folder.encode() + b"&& "
-             + chronex_line(tail, exe))
+    folder (Wine takes them from the prefix's registry, not from the Unix environment); the
+    folder's name in the ANSI code page of the tests' locale (1252)."""
+    name = folder.encode("cp1252")
+    inner = b"set TEMP=" + name + b"&& set TMP=" + name + b"&& " + chronex_line(tail, exe)
     return b'C:\\windows\\system32\\cmd.exe /c "' + inner + b'"'
 
 
