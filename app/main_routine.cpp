@@ -22,12 +22,12 @@
 
 namespace {
 
-// One line on standard error after the report: the display name and what went wrong.
+// One line on standard error after the report: the display name and what went wrong, each part
+// written as the text it is.
 void Complain(const TComplaintRec& complaint) {
   WriteText(InfoChannel, ProgramInfo.ProgramDisplayName);
   WriteLiteral(InfoChannel, ": ");
-  WriteLiteral(InfoChannel, complaint.Message);
-  WriteText(InfoChannel, complaint.Detail);
+  for (const TText& part : complaint.Parts) WriteText(InfoChannel, part);
   EndLine(InfoChannel);
 }
 

@@ -5,7 +5,6 @@
 #define CHRONEX_APP_RUN_END_H_
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "app/capture_store.h"
@@ -15,18 +14,19 @@
 #include "core/text.h"
 
 /// Exit codes beside 0 (a timed run) and 255 (help): the command could not be started, its
-/// output was cut (no room left in memory or on the disk), and the run was interrupted (0xC000013A,
-/// as Windows ends a program at Ctrl+C; it takes precedence over a cut output).
+/// output was cut (no room left in memory or on the disk, or memory ran out while it ran), and the
+/// run was interrupted (0xC000013A, as Windows ends a program at Ctrl+C; it takes precedence over a
+/// cut output).
 constexpr int32_t ExitCodeHelp = 255;
 constexpr int32_t ExitCodeStartFailed = 1;
 constexpr int32_t ExitCodeOutputCut = 2;
 constexpr int32_t ExitCodeInterrupted = static_cast<int32_t>(InterruptExitCode);
 
-/// One line on standard error after the report, without the display name and ": " that head it:
-/// Message (ASCII, and the spill file's path as it came), then Detail, the system's message text.
+/// One line on standard error after the report, without the display name and ": " that head it,
+/// in parts, each to be written as the text it is: the words ASCII, the system's messages ANSI,
+/// the spill file's path UTF-8.
 struct TComplaintRec {
-  std::string Message;
-  TText Detail;
+  std::vector<TText> Parts;
 };
 
 /// The end of a timed run: the exit code shown in the ERRORLEVEL line and ended with, and the
@@ -42,7 +42,8 @@ using TErrorMessageFunction = TText (*)(uint32_t errorCode);
 /// Decides how the run ends. run is what RunCommandCaptured gave; captured is the store it
 /// filled, wherever it has been moved since (its cut, spill path and spill error are read there);
 /// shown is how WriteCapturedOutput went. An interruption is reported whatever else happened; a
-/// failed start outranks a cut, and a cut while writing outranks one while capturing.
+/// failed start outranks a cut, and a cut while writing outranks one while capturing; memory
+/// refused during the run is told apart from them.
 TRunEndRec DecideRunEnd(const TRunResultRec& run, const TCaptureStoreRec& captured,
                         const TCapturedWriteRec& shown, TErrorMessageFunction errorMessage);
 
