@@ -29,8 +29,7 @@ std::vector<std::string> ListEntries(std::string_view list) {
   std::vector<std::string> entries;
   std::string entry;
   bool quoted = false;
-  for (size_t i = 0; i <= list.size(); ++i) {
-    char c = i < list.size() ? list[i] : ';';
+  for (char c : list) {
     if (c == '"') {
       quoted = !quoted;
     } else if (c == ';' && !quoted) {

@@ -71,6 +71,8 @@ TEST(ProgramCandidates, TheCurrentDirectoryThenPathWithEachExtension) {
 
   // Without PATH and PATHEXT: the current directory and the interpreter's own extensions; with
   // NoDefaultCurrentDirectoryInExePath, not the current directory.
+  TStandIn open{{{"PATH", "\"C:\\a;b"}}, {}};  // a quote never closed holds the rest
+  EXPECT_EQ(ProgramCandidates("t.exe", open.Ops())[5], "C:\\a;b\\t.exe");
   TStandIn bare;
   EXPECT_EQ(ProgramCandidates("t", bare.Ops()), (Paths{"t.COM", "t.EXE", "t.BAT", "t.CMD"}));
   system.Variables["NODEFAULTCURRENTDIRECTORYINEXEPATH"] = "1";
