@@ -23,6 +23,14 @@ bool Variable(const TProgramSearchOpsRec& ops, std::string_view name, std::strin
   return ops.Variable(UpperCaseAscii(name), value);
 }
 
+// %CD%, which the interpreter gives the current directory when no variable holds that name.
+bool CurrentDirectoryName(std::string_view name, const TProgramSearchOpsRec& ops,
+                          std::string* value) {
+  if (UpperCaseAscii(name) != "CD" || !ops.CurrentDirectory) return false;
+  *value = ops.CurrentDirectory();
+  return !value->empty();
+}
+
 // The entries of a list such as PATH or PATHEXT, split at semicolons; an entry's double quotes
 // (which let a folder hold a semicolon) taken off, empty entries left out.
 std::vector<std::string> ListEntries(std::string_view list) {
@@ -78,7 +86,8 @@ std::string ExpandVariables(std::string_view text, const TProgramSearchOpsRec& o
     result.append(text.substr(i, open - i));
     std::string_view name = text.substr(open + 1, close - open - 1);
     std::string value;
-    if (!name.empty() && name.find(':') == std::string_view::npos && Variable(ops, name, &value)) {
+    if (!name.empty() && name.find(':') == std::string_view::npos &&
+        (Variable(ops, name, &value) || CurrentDirectoryName(name, ops, &value))) {
       result += value;
       i = close + 1;
     } else {

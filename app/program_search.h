@@ -19,10 +19,14 @@ struct TProgramSearchOpsRec {
   std::function<bool(const std::string& name, std::string* value)> Variable;
   /// Whether `path` (full, or relative to the current directory) names a file, not a folder.
   std::function<bool(const std::string& path)> IsFile;
+  /// The current directory's full path, for %CD%.
+  std::function<std::string()> CurrentDirectory;
 };
 
 /// The text with each %NAME% replaced by the variable's value, as the interpreter expands a line
-/// it is given: names compared without case; a name that is not set, an empty one (%%) or one
+/// it is given: names compared without case; %CD%, when no variable CD is set, the current
+/// directory (the interpreter's other names of its own, %DATE%, %RANDOM% and the like, name no
+/// program and stay as typed); a name that is not set, an empty one (%%) or one
 /// holding a colon (the interpreter's substring forms, not followed here) stays as typed, and the
 /// scan goes on from its closing percent sign, which may open the next name; a lone percent sign
 /// stays.

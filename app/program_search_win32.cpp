@@ -39,6 +39,16 @@ bool EnvironmentVariable(const std::string& name, std::string* value) {
   return true;
 }
 
+std::string CurrentDirectory() {
+  DWORD size = GetCurrentDirectoryW(0, nullptr);
+  if (size == 0) return std::string();
+  std::wstring folder(size, L'\0');
+  DWORD length = GetCurrentDirectoryW(size, folder.data());
+  if (length == 0 || length >= size) return std::string();
+  folder.resize(length);
+  return Utf8FromWide(folder);
+}
+
 bool IsFileW(const std::wstring& path) {
   DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -78,6 +88,7 @@ bool NamesProgramOnThisSystem(const TText& text, bool wow64) {
   if (wow64) SystemFolders(&systemFolder, &nativeFolder);
   TProgramSearchOpsRec ops;
   ops.Variable = EnvironmentVariable;
+  ops.CurrentDirectory = CurrentDirectory;
   ops.IsFile = [&](const std::string& path) {
     std::wstring wide = WideFromUtf8(path);
     if (wide.empty()) return false;

@@ -69,7 +69,8 @@ def files_left(folder: Path) -> dict:
 
 class AsAtAPromptTest(WineTestCase):
     def compare(self, cases, folder_name, env=None):
-        """env: variables for chronex and the prompt alike, {folder} in them as in the line."""
+        """env: variables for chronex and the prompt alike, {folder} in them as in the line. A
+        case whose files hold DUMP, or whose expected output is DUMP, asks that argdump ran."""
         for number, case in enumerate(cases):
             folder = FOLDER / folder_name / str(number)
             # {folder} stands for the scratch folder's full path.
@@ -93,8 +94,10 @@ class AsAtAPromptTest(WineTestCase):
                 self.assertEqual(int(parts["status"]), status, "exit status")
                 self.assertEqual(chronex_files, files_left(folder), "files left")
                 self.assertNotIn("planted.txt", chronex_files, "the planted batch file ran")
-                if expected is not None:
+                if expected is not None and expected is not DUMP:
                     self.assertBytes(output, expected, "the prompt's output")
+                if DUMP in files.values() or expected is DUMP:
+                    self.assertTrue(output.startswith(b"count=0\r\n"), "the program ran")
 
     def test_lines_that_rebuilding_changed(self):
         # (line, files planted, the prompt's line when not the same, the prompt's output)
@@ -162,6 +165,7 @@ class AsAtAPromptTest(WineTestCase):
         cases = [
             (b'"%D%\\my dir\\tool&x.exe"', {"my dir/tool&x.exe": DUMP, "my.bat": PLANTED}),
             (b'"%d%\\my dir\\tool&x"', {"my dir/tool&x.exe": DUMP, "my.bat": PLANTED}),
+            (b'"%CD%\\my dir\\tool&x.exe"', {"my dir/tool&x.exe": DUMP, "my.bat": PLANTED}),
             (b'"R&D tool"', {"R&D tool.exe": DUMP, "R.bat": PLANTED}),
             (b'"R&D tool"', {"bin/R&D tool.exe": DUMP, "R.bat": PLANTED}),
         ]
@@ -173,8 +177,9 @@ class AsAtAPromptTest(WineTestCase):
         program = interpreter_folder() / "chronex R&D sys.exe"
         shutil.copyfile(BUILD / "argdump.exe", program)
         try:
-            self.compare([(b'"C:\\windows\\system32\\chronex R&D sys.exe"', {}),
-                          (b'"chronex R&D sys"', {"chronex.bat": PLANTED})], "native")
+            self.compare([(b'"C:\\windows\\system32\\chronex R&D sys.exe"', {}, None, DUMP),
+                          (b'"chronex R&D sys"', {"chronex.bat": PLANTED}, None, DUMP)],
+                         "native")
         finally:
             program.unlink()
 

@@ -23,6 +23,7 @@ struct TStandIn {
       return true;
     };
     ops.IsFile = [this](const std::string& path) { return Files.count(path) > 0; };
+    ops.CurrentDirectory = [] { return std::string("C:\\here"); };
     return ops;
   }
 };
@@ -44,11 +45,15 @@ TEST(ExpandVariables, AsTheInterpreterExpandsALine) {
       {"100% sure", "100% sure"},          // a lone %
       {"%%D%%", "%C:\\pf%"},               // %% is no name, nor an escape
       {"%D:~1%\\t.exe", "%D:~1%\\t.exe"},  // substring forms: left as typed
+      {"%cd%\\t.exe", "C:\\here\\t.exe"},  // the interpreter's own name for the folder
+      {"%RANDOM%", "%RANDOM%"},
       {"", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ExpandVariables(c.text, system.Ops()), c.expanded) << "text [" << c.text << "]";
   }
+  system.Variables["CD"] = "C:\\set";  // a variable of that name comes first
+  EXPECT_EQ(ExpandVariables("%CD%", system.Ops()), "C:\\set");
 }
 
 TEST(ProgramCandidates, TheCurrentDirectoryThenPathWithEachExtension) {
