@@ -31,8 +31,10 @@ TText ComposeProcessCommandLine(const TText& executable, const std::vector<TText
 /// with a quote follows /C as it is (CMD.EXE /C dir \), and one that begins with a quote is
 /// wrapped in a pair for CMD.EXE to take off ("C:\R&D\x.exe" a). A line that is one quoted
 /// argument alone ("dir | sort") follows as it is, so that CMD.EXE runs what is inside, unless
-/// namesFile says that the inside names an existing file: then it is wrapped, and the file runs.
-TText InterpreterCommandLine(const TText& commandLine, bool (*namesFile)(const TText& path));
+/// namesProgram says that the inside names a program (NamesProgram in program_search.h: after
+/// %NAME% is expanded, in the current directory or on PATH): then it is wrapped, and the program
+/// runs whole, as at a prompt, where CMD.EXE would cut its name at a & or a blank.
+TText InterpreterCommandLine(const TText& commandLine, bool (*namesProgram)(const TText& text));
 
 /// The most characters the interpreter's command line may have (in UTF-16), the NUL that ends it
 /// aside: the limit of CreateProcessW.

@@ -10,6 +10,7 @@
 #include "app/interrupt.h"
 #include "app/output_pipe_win32.h"
 #include "app/owned_handle_win32.h"
+#include "app/program_search.h"
 #include "app/runner.h"
 #include "app/status_line.h"
 #include "core/codepage.h"
@@ -213,14 +214,14 @@ std::wstring WideText(const TText& text) {
   return result;
 }
 
-// Whether a quoted command names an existing file (relative to the current directory), which
-// CMD.EXE must then run with its quotes on.
-bool NamesFile(const TText& path) { return !path.Empty() && IsFile(WideText(path)); }
+// Whether a lone quoted command names a program, found as the interpreter will find it (which
+// under WOW64 is the native one), which CMD.EXE must then run with its quotes on.
+bool NamesProgram(const TText& text) { return NamesProgramOnThisSystem(text, RunsUnderWow64()); }
 
 // The interpreter's command line, in a buffer of the tool's own, NUL-ended, since CreateProcessW
 // may write into it.
 TStepFailureRec ProcessCommandLine(const TText& commandLine, std::wstring* line) {
-  *line = WideText(InterpreterCommandLine(commandLine, NamesFile));
+  *line = WideText(InterpreterCommandLine(commandLine, NamesProgram));
   if (line->empty()) return StepFailed("MultiByteToWideChar", GetLastError());
   // Windows refuses a longer line with this error; Wine starts the process with the line cut to
   // the limit, which would run another command than the one reported. Refused here either way.

@@ -113,6 +113,19 @@ class ReportTest(WineTestCase):
             with self.subTest(tail=tail):
                 self.assertEqual(self.report(tail)["line"], shown)
 
+    def test_the_programs_name_ends_at_its_closing_quote(self):
+        # As Windows reads the line that started chronex: no blank is needed after the quoted
+        # path, and what follows it is the command.
+        quoted = b'"' + winpath(CHRONEX).encode() + b'"'
+        for after, shown, output in [(b"echo hi", b"echo hi", b"hi\r\n"),
+                                     (b'"echo a b"', b'"echo a b"', b"a b\r\n")]:
+            with self.subTest(after=after):
+                result = run_raw(quoted + after)
+                self.assertEqual(result.code, 0, result)
+                parts = checked_report(self, result.out, 0)
+                self.assertBytes(parts["line"], shown, "item 2")
+                self.assertBytes(parts["output"], output)
+
     def test_exit_status_is_shown_and_chronex_exits_zero(self):
         for status in ["1", "-1073741510", "259"]:
             with self.subTest(status=status):
