@@ -46,8 +46,8 @@ std::string StatusErasure(size_t columns);
 
 /// The status line of one run.
 struct TStatusLineRec {
-  /// Standard error is a console, no write to it has failed, and nothing else has taken the
-  /// cursor off the line's row.
+  /// Standard error is a console, no write to it has failed, and nothing else has moved the
+  /// cursor from where the line left it.
   bool Active = false;
   /// ProgramDisplayName in UTF-8.
   std::string DisplayName;
