@@ -282,11 +282,12 @@ class ImageTest(unittest.TestCase):
     def test_only_the_system_libraries_a_console_tool_needs_are_imported(self):
         # user32 above all: loading it costs more than the rest of the start-up together, and
         # makes the process a GUI one. Its upper-casing is loaded only when a text needs it.
+        # advapi32 holds the random source and the pipe's security, which every run needs.
         dump = subprocess.run(["i686-w64-mingw32-objdump", "-p", str(CHRONEX)], check=True,
                               stdout=subprocess.PIPE).stdout
         imported = re.findall(rb"DLL Name: (\S+)", dump)
         self.assertEqual(sorted(name.upper() for name in imported),
-                         [b"KERNEL32.DLL", b"MSVCRT.DLL"])
+                         [b"ADVAPI32.DLL", b"KERNEL32.DLL", b"MSVCRT.DLL"])
 
 
 if __name__ == "__main__":
