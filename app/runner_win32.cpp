@@ -333,6 +333,24 @@ TStepFailureRec OpenOutputPipe(TOutputPipeRec& pipe) {
   return TStepFailureRec{};
 }
 
+#ifdef CHRONEX_START_PAUSE
+// A test build's pause between the interpreter's creation and its start: until a Ctrl+C has come
+// or the file that the environment variable CHRONEX_START_PAUSE_FILE names exists (the test's
+// signal), polled; 60 s at most, so that a test that fails leaves nothing waiting.
+void PauseBeforeStart(HANDLE interrupt) {
+  wchar_t file[MAX_PATH] = L"";
+  if (GetEnvironmentVariableW(L"CHRONEX_START_PAUSE_FILE", file, MAX_PATH) >= MAX_PATH) file[0] = 0;
+  for (int waited = 0; waited < 60000; waited += 10) {
+    if (interrupt == nullptr) {
+      Sleep(10);
+    } else if (WaitForSingleObject(interrupt, 10) == WAIT_OBJECT_0) {
+      return;
+    }
+    if (file[0] != L'\0' && GetFileAttributesW(file) != INVALID_FILE_ATTRIBUTES) return;
+  }
+}
+#endif
+
 // Starts the interpreter with the pipe's write end as its standard output and error, and the
 // tool's standard input, in the job when there is one; closes the write end in the tool. A run
 // interrupted before the interpreter is let run (the event `interrupt` is set) never runs it.
@@ -371,7 +389,7 @@ TStepFailureRec StartInterpreter(const std::wstring& interpreter, std::wstring& 
   process.Reset(started.hProcess);
   thread.Reset(started.hThread);
 #ifdef CHRONEX_START_PAUSE
-  Sleep(CHRONEX_START_PAUSE);  // a test build: the interpreter made, not yet let run
+  PauseBeforeStart(interrupt);  // a test build: the interpreter made, not yet let run
 #endif
   if (DWORD error = job.Admit(process.Get(), thread.Get(), interrupt)) {
     return StepFailed("ResumeThread", error);

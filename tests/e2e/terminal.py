@@ -2,7 +2,8 @@
 on a private socket, no user configuration) with one pane of a fixed size running one command,
 its screen read with capture-pane, and every byte the pane received recorded (pipe-pane), so that
 a test can tell what was shown and later taken back from what was never written at all. Under
-Wine a console program in the pane gets a console on the terminal.
+Wine a console program in the pane gets a console on the terminal. The end-to-end fixture
+(harness.TaggedRunTestCase, launch with terminal=True) runs chronex in one.
 """
 
 import shlex
@@ -32,12 +33,16 @@ class Terminal:
                        if key.startswith(("CHRONEX_", "WINE", "PATH", "HOME", "USER"))]
         # Ctrl+C in the pane reaches its shell too: the shell goes on to keep the pane (a trap,
         # not an ignored signal, which the command would inherit).
-        script = (f"trap : INT; while [ ! -e {shlex.quote(str(go))} ]; do sleep 0.02; done; "
-                  f"env {' '.join(map(shlex.quote, assignments))} "
-                  f"{' '.join(map(shlex.quote, map(str, command)))}")
         # The command's end leaves the pane as it is: nothing else writes to it afterwards.
+        # From a file: the command's arguments stay off the command lines of tmux and the shell,
+        # which a test may search for the processes of its run.
+        script = self.folder / "pane.sh"
+        script.write_text(
+            f"trap : INT; while [ ! -e {shlex.quote(str(go))} ]; do sleep 0.02; done; "
+            f"env {' '.join(map(shlex.quote, assignments))} "
+            f"{' '.join(map(shlex.quote, map(str, command)))}; exec sleep 600\n")
         self._tmux("-f", "/dev/null", "new-session", "-d", "-x", str(width), "-y", str(height),
-                   f"sh -c {shlex.quote(script + '; exec sleep 600')}", env=env)
+                   f"sh {shlex.quote(str(script))}", env=env)
         self._tmux("pipe-pane", "-o", f"cat >> {shlex.quote(str(self.log))}")
         go.touch()
 
