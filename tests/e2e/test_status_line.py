@@ -45,10 +45,11 @@ class StatusLineTest(TaggedRunTestCase):
         """The command: hello, then a wait for the test's release."""
         return emit_line(HELLO, "waitfor:" + winpath(self.release))
 
-    def run_in_terminal(self, tail: bytes, *, stdout=False, stderr=False, width=120,
+    def run_in_terminal(self, tail: bytes, *, stdout=False, stderr=False, width=300,
                         ctrl_c=False) -> Terminal:
-        """Starts chronex with tail in a new terminal; stdout or stderr sends that stream into
-        self.folder/out or err."""
+        """Starts chronex with tail in a new terminal, by default wide enough for the report's
+        command line (which names the test's folder) on one row; stdout or stderr sends that
+        stream into self.folder/out or err."""
         return self.launch(tail, *(["-ctrlc", "1"] if ctrl_c else []), terminal=True,
                            stdout=stdout, stderr=stderr, width=width)
 
