@@ -516,6 +516,7 @@ class TaggedRunTestCase(WineTestCase):
         elif not wait_for(code.exists, DEFAULT_TIMEOUT):
             self.fail(f"the run did not end; the screen: {self.terminal.screen_text()!r}")
         self.assertTrue(code.exists(), "the launcher wrote no exit code")
-        read = lambda name: (self.folder / name).read_bytes() if (self.folder / name).exists() \
-            else b""
+        def read(name):
+            path = self.folder / name
+            return path.read_bytes() if path.exists() else b""
         return int(code.read_bytes()), read("out"), read("err")
