@@ -15,7 +15,6 @@ goes into NOTES as well.
 import atexit
 import fcntl
 import os
-import shlex
 import shutil
 import subprocess
 import sys
@@ -208,26 +207,26 @@ def run_unicode(command_line: str, *, launcher_args=(), **kwargs) -> Result:
 
 def run_on_console(command_line: bytes, *, console_code_page: int, locale=DEFAULT_LOCALE,
                    timeout=DEFAULT_TIMEOUT, launcher_args=()) -> Result:
-    """Runs a program with this exact command line from a launcher that has a console: under a
-    pseudo-terminal (script), the launcher sets the console's output code page and starts the
-    program with its standard output redirected to a file. out holds that file's bytes; what the
-    program writes to standard error goes to the terminal and is not kept. launcher_args go to
-    the launcher (["-utf8", "1"] for a command line given in UTF-8)."""
-    SCRATCH.mkdir(parents=True, exist_ok=True)
+    """Runs a program with this exact command line from a launcher that has a console: at a
+    terminal of its own (terminal.Terminal), the launcher sets the console's output code page and
+    starts the program with its standard output redirected to a file. code is the program's whole
+    exit code, out that file's bytes; what the program writes to standard error goes to the
+    terminal and is not kept. launcher_args go to the launcher (["-utf8", "1"] for a command line
+    given in UTF-8)."""
     with tempfile.TemporaryDirectory(dir=SCRATCH) as folder:
-        cmdfile = Path(folder) / "line.cmdline"
-        outfile = Path(folder) / "stdout.bin"
+        cmdfile, outfile, codefile = (Path(folder) / name for name in ("line", "out", "code"))
         cmdfile.write_bytes(command_line)
-        inner = " ".join(shlex.quote(a) for a in [
-            str(WINE_RUN), "--prefix", str(prefix_for(locale)), str(LAUNCH), "-cmdfile",
-            winpath(cmdfile),
-            "-conscp", str(console_code_page), "-stdout", winpath(outfile), *launcher_args])
-        completed = subprocess.run(["script", "-qec", inner, "/dev/null"],
-                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, timeout=timeout,
-                                   env=wine_env(locale))
+        terminal = Terminal([WINE_RUN, "--prefix", prefix_for(locale), LAUNCH, "-cmdfile",
+                             winpath(cmdfile), "-conscp", str(console_code_page), "-stdout",
+                             winpath(outfile), "-codefile", winpath(codefile), *launcher_args],
+                            wine_env(locale))
+        try:
+            if not wait_for(codefile.exists, timeout):
+                raise TimeoutError(f"no end after {timeout} s: {terminal.screen_text()!r}")
+        finally:
+            terminal.close()
         out = outfile.read_bytes() if outfile.exists() else b""
-        return Result(completed.returncode, out, b"")
+        return Result(int(codefile.read_bytes()), out, b"")
 
 
 def chronex_line(tail: bytes, exe=CHRONEX) -> bytes:
