@@ -45,13 +45,13 @@ class StatusLineTest(TaggedRunTestCase):
         """The command: hello, then a wait for the test's release."""
         return emit_line(HELLO, "waitfor:" + winpath(self.release))
 
-    def run_in_terminal(self, tail: bytes, *, stdout=False, stderr=False, width=300,
+    def run_in_terminal(self, tail: bytes, *, stdout=False, stderr=False, width=300, height=30,
                         ctrl_c=False) -> Terminal:
         """Starts chronex with tail in a new terminal, by default wide enough for the report's
         command line (which names the test's folder) on one row; stdout or stderr sends that
         stream into self.folder/out or err."""
         return self.launch(tail, *(["-ctrlc", "1"] if ctrl_c else []), terminal=True,
-                           stdout=stdout, stderr=stderr, width=width)
+                           stdout=stdout, stderr=stderr, width=width, height=height)
 
     def finished(self, terminal=None) -> int:
         """chronex's exit code, once it has ended."""
@@ -126,6 +126,35 @@ class StatusLineTest(TaggedRunTestCase):
         self.release_run()
         self.assertEqual(self.finished(), 0)
         self.screen_when(terminal, lambda text: text == "", "an empty screen")
+
+    def test_a_line_echoed_on_the_console_ends_the_status_where_it_stands(self):
+        # A command that reads the console echoes what is typed there, Enter included, and the
+        # cursor leaves the status's place. The status is blanked where it stands and shows no
+        # more, where a carriage return would write it again on the cursor's row and leave the
+        # old one behind. Under Wine a command cannot read chronex's console, and a line typed
+        # while no one reads is echoed by the terminal itself, which the console never learns of:
+        # emit.exe writes the echo through the console instead.
+        typed = "typed line"
+        echo = "console:" + (typed + "\r\n").encode().hex()
+        first = "console:" + b"a line before\r\n".hex()
+        # On a row of its own; on the last row of a console as high as its window, where the line
+        # end scrolls the status up a row (the cursor stays on the row, at its start).
+        for height, before in ((30, []), (2, [first])):
+            with self.subTest(height=height):
+                go = self.folder / f"go{height}"
+                self.code_file.unlink(missing_ok=True)
+                terminal = self.run_in_terminal(
+                    emit_line(*before, HELLO, f"waitfor:{winpath(go)}", echo, "sleep:2500"),
+                    stdout=True, height=height)
+                self.screen_when(terminal, STATUS.search, "a status")
+                go.touch()
+                self.assertEqual(self.finished(terminal), 0)
+                # The echo where it was written, after the status, which is gone.
+                blanked = " " * len(status_at(1)) + typed + "\n"
+                self.screen_when(terminal, lambda text: text == blanked, repr(blanked))
+                self.assertNotIn(b"running", terminal.received().partition(typed.encode())[2])
+                parts = checked_report(self, (self.folder / "out").read_bytes(), 0)
+                self.assertEqual(parts["output"], b"hello\r\n")
 
     def test_ctrl_c_during_the_status_erases_it_before_the_report(self):
         terminal = self.run_in_terminal(self.waiting(), ctrl_c=True)
