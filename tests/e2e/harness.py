@@ -205,28 +205,39 @@ def run_unicode(command_line: str, *, launcher_args=(), **kwargs) -> Result:
                    **kwargs)
 
 
-def run_on_console(command_line: bytes, *, console_code_page: int, locale=DEFAULT_LOCALE,
-                   timeout=DEFAULT_TIMEOUT, launcher_args=()) -> Result:
+def run_on_console(command_line: bytes, *, console_code_page=None, locale=DEFAULT_LOCALE,
+                   timeout=DEFAULT_TIMEOUT, launcher_args=(), stderr_too=False, cwd=None,
+                   env=None) -> Result:
     """Runs a program with this exact command line from a launcher that has a console: at a
-    terminal of its own (terminal.Terminal), the launcher sets the console's output code page and
-    starts the program with its standard output redirected to a file. code is the program's whole
-    exit code, out that file's bytes; what the program writes to standard error goes to the
-    terminal and is not kept. launcher_args go to the launcher (["-utf8", "1"] for a command line
-    given in UTF-8)."""
-    with tempfile.TemporaryDirectory(dir=SCRATCH) as folder:
-        cmdfile, outfile, codefile = (Path(folder) / name for name in ("line", "out", "code"))
-        cmdfile.write_bytes(command_line)
-        terminal = Terminal([WINE_RUN, "--prefix", prefix_for(locale), LAUNCH, "-cmdfile",
-                             winpath(cmdfile), "-conscp", str(console_code_page), "-stdout",
-                             winpath(outfile), "-codefile", winpath(codefile), *launcher_args],
-                            wine_env(locale))
-        try:
-            if not wait_for(codefile.exists, timeout):
-                raise TimeoutError(f"no end after {timeout} s: {terminal.screen_text()!r}")
-        finally:
-            terminal.close()
-        out = outfile.read_bytes() if outfile.exists() else b""
-        return Result(int(codefile.read_bytes()), out, b"")
+    terminal of its own (terminal.Terminal), the launcher sets the console's output code page (when
+    one is given) and starts the program with its standard output redirected to a file, and its
+    standard error too with stderr_too. code is the program's whole exit code, out that file's
+    bytes; what else the program writes goes to the terminal and is not kept. launcher_args go to
+    the launcher (["-utf8", "1"] for a command line given in UTF-8); env adds to the environment.
+    A start that Wine's error 1359 failed is made once more."""
+    for attempt in (1, 2):
+        with tempfile.TemporaryDirectory(dir=SCRATCH) as folder:
+            cmdfile, outfile, codefile = (Path(folder) / name for name in ("line", "out", "code"))
+            cmdfile.write_bytes(command_line)
+            args = [WINE_RUN, "--prefix", prefix_for(locale), LAUNCH, "-cmdfile", winpath(cmdfile),
+                    "-stdout", winpath(outfile), "-codefile", winpath(codefile), *launcher_args]
+            if stderr_too:
+                args += ["-stderr", winpath(outfile)]
+            if console_code_page is not None:
+                args += ["-conscp", str(console_code_page)]
+            terminal = Terminal(args, wine_env(locale, extra=env), cwd=cwd)
+            try:
+                if wait_for(lambda: terminal.exit_status() is not None, timeout) is False:
+                    raise TimeoutError(f"no end after {timeout} s: {terminal.screen_text()!r}")
+                shown = terminal.received()
+            finally:
+                terminal.close()
+            if codefile.exists():
+                return Result(int(codefile.read_bytes()), outfile.read_bytes(), b"")
+        if attempt == 2 or b"error 1359" not in shown:
+            raise RuntimeError(f"the launcher failed: {shown!r}")
+        log_retry(f"the launcher on a console, {command_line!r},")
+    raise AssertionError("not reached")
 
 
 def chronex_line(tail: bytes, exe=CHRONEX) -> bytes:
