@@ -12,7 +12,7 @@
 
 namespace {
 
-// One run at a time, on the one thread.
+// One run at a time, written by the output writer's thread alone while the command runs.
 TStatusLineRec Status;
 
 // The columns the line may take: the console's width less one, 0 when it cannot be read. With
@@ -77,6 +77,15 @@ uint32_t UpdateRunStatus(uint64_t bytesCaptured) {
     return StatusNeverDue;
   }
   return StatusWait(Status, now);
+}
+
+void HideRunStatus() {
+  if (!Status.Active || !Status.Shown) return;
+  size_t columns = UsableColumns();
+  WriteToConsole(StatusErasure(columns > 0 ? columns : Status.Columns));
+  Status.Shown = false;
+  Status.Columns = 0;
+  Status.DueUtcMilliseconds = ReadUtcClock();
 }
 
 void EraseRunStatus() {

@@ -1,0 +1,74 @@
+// The output writer's thread: while the command runs it waits for the capture store to grow,
+// writes what may go to standard output, and keeps the status line below the output. The capture
+// never waits for it: a console that writes slowly, a selection held in its window, or a reader
+// of a pipe that does not read holds up this thread alone, never the command or its time.
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "app/output_writer.h"
+#include "app/status_line.h"
+#include "core/channel.h"
+
+namespace {
+
+// One run at a time.
+TOutputWriterRec Writer;
+std::thread WriterThread;
+
+// Writes what may go now; the status line, on the same console, goes off the screen first, so
+// that the output never lands in the middle of it.
+void WriteWhatHasCome(const TFeedStateRec& state) {
+  uint64_t end = WritableEnd(Writer, state);
+  if (Writer.Stopped || end <= Writer.Written) return;
+  if (OutChannel.Console) HideRunStatus();
+  WriteUpTo(Writer, OutChannel, end);
+}
+
+void WriteAsItComes() {
+  TCaptureFeedRec& feed = *Writer.Feed;
+  uint64_t seen = 0;
+  uint32_t wait = UpdateRunStatus(0);
+  for (;;) {
+    TFeedStateRec state = WaitForFeed(feed, seen, wait);
+    if (state.Ended) break;
+    if (state.Kept > seen) {
+      seen = state.Kept;
+      WriteWhatHasCome(state);
+    }
+    // The status line goes below whole lines only: after a line's beginning it would take the
+    // row back and wipe that out.
+    wait = Writer.AtLineStart || !OutChannel.Console ? UpdateRunStatus(state.Read) : StatusNeverDue;
+  }
+  // The command has ended: the screen ends as it would have without the status line, then the
+  // rest, whole lines or not.
+  EraseRunStatus();
+  WriteWhatHasCome(FeedState(feed));
+}
+
+}  // namespace
+
+void StartOutputWriter(TCaptureFeedRec& feed) {
+  Writer = TOutputWriterRec{};
+  Writer.Feed = &feed;
+  Writer.WholeLines = OutChannel.Console;
+  OutChannel.HoldFailure = true;
+  try {
+    WriterThread = std::thread(WriteAsItComes);
+  } catch (const std::system_error&) {
+    // No thread to be had: FinishOutputWriter writes it all after the end, as the one thread.
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+TCapturedWriteRec FinishOutputWriter() {
+  if (WriterThread.joinable()) {
+    WriterThread.join();
+  } else {
+    EraseRunStatus();
+    WriteWhatHasCome(FeedState(*Writer.Feed));
+  }
+  TCapturedWriteRec outcome = Writer.Outcome;
+  Writer = TOutputWriterRec{};
+  return outcome;
+}
