@@ -20,6 +20,9 @@ struct TCaptureFeedRec {
   TCaptureStoreRec Store;
   /// No more bytes will come: the command has ended (or never started) and the pipe is drained.
   bool Ended = false;
+  /// The reader waits for more bytes: the next append wakes it. Only then, so that the capture
+  /// does not pay for a wake-up at every read while the reader is busy.
+  bool ReaderWaits = false;
 };
 
 /// What the store holds at one moment.
@@ -44,6 +47,9 @@ TFeedStateRec FeedState(TCaptureFeedRec& feed);
 /// `milliseconds` have passed (FeedWaitForever: no limit), and gives the state then.
 constexpr uint32_t FeedWaitForever = 0xFFFFFFFF;
 TFeedStateRec WaitForFeed(TCaptureFeedRec& feed, uint64_t keptSeen, uint32_t milliseconds);
+
+/// The reader's side: waits up to `milliseconds` for the feed's end only; whether it has ended.
+bool WaitForFeedEnd(TCaptureFeedRec& feed, uint32_t milliseconds);
 
 /// The reader's side: ReadCaptured under the lock.
 bool ReadFed(TCaptureFeedRec& feed, uint64_t offset, char* bytes, size_t count, uint32_t* error);

@@ -50,12 +50,14 @@ constexpr size_t WatchPieceSize = 65536;
 
 }  // namespace
 
-uint64_t WritableEnd(TOutputWriterRec& writer, const TFeedStateRec& state) {
-  if (!writer.WholeLines || state.Ended) return state.Kept;
+uint64_t WritableEnd(TOutputWriterRec& writer, const TFeedStateRec& state, uint64_t most) {
+  if (state.Ended) return state.Kept;
+  if (!writer.WholeLines) return writer.Written + std::min(most, state.Kept - writer.Written);
+  uint64_t until = writer.Watch.Scanned + std::min(most, state.Kept - writer.Watch.Scanned);
   std::string piece;
-  while (writer.Watch.Scanned < state.Kept) {
+  while (writer.Watch.Scanned < until) {
     piece.resize(
-        static_cast<size_t>(std::min<uint64_t>(WatchPieceSize, state.Kept - writer.Watch.Scanned)));
+        static_cast<size_t>(std::min<uint64_t>(WatchPieceSize, until - writer.Watch.Scanned)));
     uint32_t error = 0;
     if (!ReadFed(*writer.Feed, writer.Watch.Scanned, piece.data(), piece.size(), &error)) {
       // The store cannot be read back: all of it is let go, so that the writing stops where the

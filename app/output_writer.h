@@ -29,6 +29,14 @@ struct TLineWatchRec {
 /// Looks at the next bytes (those from watch.Scanned on) and moves Writable on.
 void WatchBytes(TLineWatchRec& watch, std::string_view bytes);
 
+/// While the command runs, the writer looks at most this many new bytes at a time, and after a
+/// write pauses WriterPause milliseconds: about 3 MB a second, more than a console shows or a
+/// person reads in a log. Showing is work on the cores the command runs on, and under Wine a
+/// console write passes the same server as the command's pipe; a command that writes faster loses
+/// nothing (the writer catches up after the end), and its time keeps out the copying.
+constexpr uint64_t WriterLookWhileRunning = 64 * 1024;
+constexpr uint32_t WriterPause = 20;
+
 /// The writer's progress through the store.
 struct TOutputWriterRec {
   TCaptureFeedRec* Feed = nullptr;
@@ -47,10 +55,12 @@ struct TOutputWriterRec {
   bool Stopped = false;
 };
 
-/// How far the writer may write now, given what the store holds: all of it in a file or a pipe,
-/// or once the capture has ended; at a console up to Watch.Writable (the new bytes are looked at
-/// first), or all of it when they cannot be read, so that WriteUpTo stops where the read fails.
-uint64_t WritableEnd(TOutputWriterRec& writer, const TFeedStateRec& state);
+/// How far the writer may write now, given what the store holds, looking at no more than `most`
+/// bytes past what it has looked at: all of that in a file or a pipe; at a console up to
+/// Watch.Writable (the new bytes are looked at first), or all of it when they cannot be read, so
+/// that WriteUpTo stops where the read fails. Once the capture has ended, all of the store.
+uint64_t WritableEnd(TOutputWriterRec& writer, const TFeedStateRec& state,
+                     uint64_t most = UINT64_MAX);
 
 /// Writes the store's bytes from writer.Written up to `end` through the channel, as the report
 /// writes its item 4 (WriteMixedSource: converted line by line at a console, no character cut),

@@ -16,29 +16,36 @@ namespace {
 TOutputWriterRec Writer;
 std::thread WriterThread;
 
-// Writes what may go now; the status line, on the same console, goes off the screen first, so
-// that the output never lands in the middle of it.
-void WriteWhatHasCome(const TFeedStateRec& state) {
-  uint64_t end = WritableEnd(Writer, state);
-  if (Writer.Stopped || end <= Writer.Written) return;
+// Writes what may go now, looking at no more than `most` new bytes; whether anything was written.
+// The status line, on the same console, goes off the screen first, so that the output never lands
+// in the middle of it.
+bool WriteWhatHasCome(const TFeedStateRec& state, uint64_t most = UINT64_MAX) {
+  uint64_t end = WritableEnd(Writer, state, most);
+  if (Writer.Stopped || end <= Writer.Written) return false;
   if (OutChannel.Console) HideRunStatus();
   WriteUpTo(Writer, OutChannel, end);
+  return true;
 }
 
 void WriteAsItComes() {
   TCaptureFeedRec& feed = *Writer.Feed;
-  uint64_t seen = 0;
+  uint64_t looked = 0;  // how much of the store there was when nothing more could be written
   uint32_t wait = UpdateRunStatus(0);
   for (;;) {
-    TFeedStateRec state = WaitForFeed(feed, seen, wait);
+    TFeedStateRec state = WaitForFeed(feed, looked, wait);
     if (state.Ended) break;
-    if (state.Kept > seen) {
-      seen = state.Kept;
-      WriteWhatHasCome(state);
-    }
+    bool wrote = WriteWhatHasCome(state, WriterLookWhileRunning);
     // The status line goes below whole lines only: after a line's beginning it would take the
     // row back and wipe that out.
     wait = Writer.AtLineStart || !OutChannel.Console ? UpdateRunStatus(state.Read) : StatusNeverDue;
+    if (!wrote) {
+      // Wait for more; at a console, once all that has come is looked at.
+      looked = Writer.WholeLines && !Writer.Stopped ? Writer.Watch.Scanned : state.Kept;
+    } else if (WaitForFeedEnd(feed, WriterPause)) {
+      break;
+    } else {
+      looked = Writer.Written;  // look again at once: more may have come meanwhile
+    }
   }
   // The command has ended: the screen ends as it would have without the status line, then the
   // rest, whole lines or not.

@@ -153,6 +153,21 @@ TEST_F(OutputWriterTest, StepsShowWhatMayGoAndEndWithTheBytesOfOneWrite) {
   }
 }
 
+TEST_F(OutputWriterTest, WhileTheCommandRunsAtMostALookAtATimeGoes) {
+  // A file: `most` bytes past what was written. A console: `most` bytes past what was looked at,
+  // so that a line longer than a look still goes once its end has been looked at.
+  Bind(0, false);
+  FeedCaptured(captured, "0123456789");
+  EXPECT_EQ(WritableEnd(writer, FeedState(captured), 4), 4u);
+  Bind(CodePageUtf8, true);
+  FeedCaptured(captured, "\xE9\xE9\xE9\xE9\n");  // bytes 10 to 14
+  std::vector<uint64_t> ends;
+  for (int look = 0; look < 5; ++look) ends.push_back(WritableEnd(writer, FeedState(captured), 4));
+  EXPECT_EQ(ends, (std::vector<uint64_t>{4, 8, 10, 15, 15}));
+  EndFeed(captured);
+  EXPECT_EQ(WritableEnd(writer, FeedState(captured), 4), 15u);  // the rest, after the end
+}
+
 TEST_F(OutputWriterTest, AFailedHandOverStopsTheWriterAndIsKeptForLater) {
   Bind(0, false);
   EXPECT_EQ(Step("first\r\n"), "first\r\n");
