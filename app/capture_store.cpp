@@ -15,24 +15,48 @@ TCaptureStoreRec NewCaptureStore(uint64_t limit, uint64_t memoryBudget,
   return store;
 }
 
+namespace {
+
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
+}  // namespace
+
 uint64_t GrownCapacity(uint64_t capacity, uint64_t wanted, uint64_t limit) {
-  auto saturatingAdd = [](uint64_t a, uint64_t b) {
-    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
-  };
-  uint64_t target = saturatingAdd(capacity, std::max(wanted, CaptureGrowthStep));
-  target = std::max(target, saturatingAdd(capacity, capacity));
+  uint64_t target = SaturatingAdd(capacity, std::max(wanted, CaptureGrowthStep));
+  target = std::max(target, SaturatingAdd(capacity, capacity));
   return std::max(capacity, std::min(target, limit));
 }
 
-bool GrowCaptureMemory(TCaptureStoreRec& store, uint64_t wanted, uint64_t ceiling) {
-  uint64_t capacity = GrownCapacity(store.Memory.capacity(), wanted, ceiling);
-  if (capacity > store.Memory.max_size()) return false;
+bool ReserveMemory(std::string& memory, size_t capacity) {
+  if (capacity <= memory.capacity()) return true;
+  // A new block of exactly this size: the string's own reserve rounds a growth below doubling up
+  // to doubling, the very size that may have been refused.
   try {
-    store.Memory.reserve(static_cast<size_t>(capacity));
+    std::string grown;
+    grown.reserve(capacity);
+    grown.append(memory);
+    memory.swap(grown);
   } catch (const std::bad_alloc&) {
-    return false;  // reserve leaves the string as it was
+    return false;  // the string is as it was
   }
   return true;
+}
+
+bool GrowCaptureMemory(TCaptureStoreRec& store, uint64_t wanted, uint64_t ceiling) {
+  uint64_t capacity = store.Memory.capacity();
+  uint64_t target = GrownCapacity(capacity, wanted, ceiling);
+  uint64_t least = std::min(target, SaturatingAdd(capacity, std::max(wanted, CaptureGrowthStep)));
+  // Doubling keeps the copying linear, but the block twice the size may not be there (a 32-bit
+  // process finds no free stretch of 1 GiB beside one of 512 MiB): smaller growths are tried
+  // before memory counts as refused, so that it takes output as long as it lasts.
+  for (;;) {
+    if (target <= store.Memory.max_size() &&
+        store.Reserve(store.Memory, static_cast<size_t>(target))) {
+      return true;
+    }
+    if (target <= least) return false;
+    target = std::max(least, capacity + (target - capacity) / 2);
+  }
 }
 
 uint64_t CapturedSize(const TCaptureStoreRec& store) {

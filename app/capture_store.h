@@ -44,6 +44,14 @@ struct TSpillFileCloser {
   void operator()(void* file) const { Ops->Close(file); }
 };
 
+/// Makes the memory part's capacity at least `capacity`: true, or false with the memory unchanged
+/// when memory is refused. The store's one allocation, reached through the store so that tests
+/// refuse the blocks they choose.
+using TReserveMemoryFunction = bool (*)(std::string& memory, size_t capacity);
+
+/// The real one: std::string::reserve, a refusal caught.
+bool ReserveMemory(std::string& memory, size_t capacity);
+
 /// Why the capture stopped keeping bytes.
 enum class TCaptureCut {
   None,
@@ -65,6 +73,7 @@ struct TCaptureStoreRec {
   /// The most bytes Memory holds while the spill file can be had.
   uint64_t MemoryBudget = DefaultCaptureMemoryBudget;
   const TSpillFileOpsRec* Ops = &PlatformSpillFile;
+  TReserveMemoryFunction Reserve = ReserveMemory;
   std::unique_ptr<void, TSpillFileCloser> Spill;
   /// The spill file's path, for messages; empty until it is made.
   std::string SpillPath;
@@ -88,9 +97,10 @@ TCaptureStoreRec NewCaptureStore(uint64_t limit, uint64_t memoryBudget,
 /// leaves no room. Saturates instead of overflowing.
 uint64_t GrownCapacity(uint64_t capacity, uint64_t wanted, uint64_t limit);
 
-/// Grows the memory part's capacity to GrownCapacity for `wanted` more bytes, within `ceiling`.
-/// False, the store unchanged, when memory is refused, or the size is more than a string can hold
-/// (more than a 32-bit process can reach).
+/// Grows the memory part's capacity to GrownCapacity for `wanted` more bytes, within `ceiling`;
+/// when that is refused, to smaller sizes, halving the growth down to `wanted` (a growth step at
+/// least). False, the store unchanged, when even that is refused, or is more than a string can
+/// hold (more than a 32-bit process can reach).
 bool GrowCaptureMemory(TCaptureStoreRec& store, uint64_t wanted, uint64_t ceiling);
 
 /// Appends the bytes read: to memory up to the budget, then to the spill file, made at the first

@@ -2,6 +2,7 @@
 // folder, shared with no one, inherited by no process, and deleted by the system when its last
 // handle closes, however the tool ends.
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "app/capture_store.h"
@@ -26,6 +27,9 @@ std::string Utf8Path(const std::wstring& path) {
 }
 
 void* CreateSpill(std::string* path, uint32_t* error) {
+#ifdef CHRONEX_SPILL_REFUSES_MEMORY
+  throw std::bad_alloc();  // a test build: memory refused during the run, as the file is made
+#endif
   wchar_t folder[MAX_PATH + 1];
   DWORD length = GetTempPathW(MAX_PATH + 1, folder);
   if (length == 0 || length > MAX_PATH) {

@@ -2,6 +2,7 @@
 // prints (report.cpp, usage.cpp) is portable and tested natively too.
 #include "app/main_routine.h"
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -22,13 +23,18 @@
 
 namespace {
 
-// One line on standard error after the report: the display name and what went wrong.
-void Complain(const std::string& message, const TText& detail = TText{}) {
+// One line on standard error after the report: the display name and what went wrong, in parts,
+// each written as the text it is: the system's messages are ANSI, the spill file's path UTF-8.
+void Complain(std::initializer_list<TText> parts) {
   WriteText(InfoChannel, ProgramInfo.ProgramDisplayName);
   WriteLiteral(InfoChannel, ": ");
-  WriteLiteral(InfoChannel, message);
-  WriteText(InfoChannel, detail);
+  for (const TText& part : parts) WriteText(InfoChannel, part);
   EndLine(InfoChannel);
+}
+
+// The spill file's path as the text it is.
+TText SpillPathText(const TCaptureStoreRec& captured) {
+  return TText{captured.SpillPath, CodePageUtf8};
 }
 
 void TimedRun() {
@@ -68,37 +74,46 @@ void TimedRun() {
     ExitCode = ExitCodeInterrupted;
   } else if (!run.Started) {
     ExitCode = ExitCodeStartFailed;
-  } else if (run.OutputCut || !shown.Whole) {
+  } else if (run.OutputCut || run.MemoryRefused || !shown.Whole) {
     ExitCode = ExitCodeOutputCut;
   }
   WriteReportClosing(startTime, LocalDateTimeOf(end), ElapsedBetween(start, end), CommandExitStatus,
                      ExitCode);
 
   if (!run.Started) {
-    Complain("the command could not be started: " + run.FailedStep.Bytes + " failed with error " +
-                 std::to_string(run.ErrorCode) + ": ",
-             WindowsErrorMessage(run.ErrorCode));
+    Complain({AnsiText("the command could not be started: " + run.FailedStep.Bytes +
+                       " failed with error " + std::to_string(run.ErrorCode) + ": "),
+              WindowsErrorMessage(run.ErrorCode)});
   } else if (shown.MemoryRefused) {
     Complain(
-        "the command's output was cut while it was written: there was no memory left to"
-        " convert it");
+        {AnsiText("the command's output was cut while it was written: there was no memory"
+                  " left to convert it")});
   } else if (!shown.Whole) {
-    Complain("the command's output was cut after " + std::to_string(shown.Written) +
-                 " bytes: reading it back from the temporary file " + CapturedOutput.SpillPath +
-                 " failed with error " + std::to_string(shown.ReadError) + ": ",
-             WindowsErrorMessage(shown.ReadError));
+    Complain({AnsiText("the command's output was cut after " + std::to_string(shown.Written) +
+                       " bytes: reading it back from the temporary file "),
+              SpillPathText(CapturedOutput),
+              AnsiText(" failed with error " + std::to_string(shown.ReadError) + ": "),
+              WindowsErrorMessage(shown.ReadError)});
   } else if (run.OutputCut && CapturedOutput.Cut == TCaptureCut::Disk) {
-    Complain("the command's output was cut after " + std::to_string(run.BytesKept) +
-                 " bytes: the disk of the temporary file " + CapturedOutput.SpillPath +
-                 " ran out of room: error " + std::to_string(CapturedOutput.SpillError) + ": ",
-             WindowsErrorMessage(CapturedOutput.SpillError));
+    Complain(
+        {AnsiText("the command's output was cut after " + std::to_string(run.BytesKept) +
+                  " bytes: the disk of the temporary file "),
+         SpillPathText(CapturedOutput),
+         AnsiText(" ran out of room: error " + std::to_string(CapturedOutput.SpillError) + ": "),
+         WindowsErrorMessage(CapturedOutput.SpillError)});
   } else if (run.OutputCut) {
-    Complain("the command's output was cut after " + std::to_string(run.BytesKept) +
-             " bytes: there was no room to keep more");
+    Complain({AnsiText("the command's output was cut after " + std::to_string(run.BytesKept) +
+                       " bytes: there was no room to keep more")});
+  }
+  if (run.MemoryRefused) {
+    Complain({AnsiText("the run was ended after " + std::to_string(run.BytesKept) +
+                       " bytes of output: there was no memory left to go on; the command and the"
+                       " processes it started were ended")});
   }
   if (!run.InterruptedBy.Empty()) {
-    Complain("the run was interrupted by " + run.InterruptedBy.Bytes +
-             (run.Started ? ": the command and the processes it started were ended" : ""));
+    Complain(
+        {AnsiText("the run was interrupted by " + run.InterruptedBy.Bytes +
+                  (run.Started ? ": the command and the processes it started were ended" : ""))});
   }
   InterruptReportWritten();
 }

@@ -18,8 +18,9 @@
 #endif
 
 /// Exit codes beside 0 (a timed run) and 255 (help): the command could not be started, its
-/// output was cut (no room left in memory or on the disk), and the run was interrupted (0xC000013A,
-/// as Windows ends a program at Ctrl+C; it takes precedence over a cut output).
+/// output was cut (no room left in memory or on the disk, or memory ran out while it ran), and the
+/// run was interrupted (0xC000013A, as Windows ends a program at Ctrl+C; it takes precedence over a
+/// cut output).
 constexpr int32_t ExitCodeHelp = 255;
 constexpr int32_t ExitCodeStartFailed = 1;
 constexpr int32_t ExitCodeOutputCut = 2;

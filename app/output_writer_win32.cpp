@@ -53,6 +53,25 @@ void WriteAsItComes() {
   WriteWhatHasCome(FeedState(feed));
 }
 
+// The thread: WriteAsItComes, and if memory is refused on the way (a piece to look at, the
+// status line's text), the writing ends as a conversion refused ends it, the command runs on, and
+// the thread waits for its end, which the main thread may not wait for otherwise.
+void WriterThreadMain() {
+  try {
+    WriteAsItComes();
+    return;
+  } catch (const std::bad_alloc&) {
+  }
+  Writer.Outcome = TCapturedWriteRec{false, 0, 0, true};
+  Writer.Stopped = true;
+  while (!WaitForFeedEnd(*Writer.Feed, StatusLinePeriod)) {
+  }
+  try {
+    EraseRunStatus();
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 }  // namespace
 
 void StartOutputWriter(TCaptureFeedRec& feed) {
@@ -61,7 +80,7 @@ void StartOutputWriter(TCaptureFeedRec& feed) {
   Writer.WholeLines = OutChannel.Console;
   OutChannel.HoldFailure = true;
   try {
-    WriterThread = std::thread(WriteAsItComes);
+    WriterThread = std::thread(WriterThreadMain);
   } catch (const std::system_error&) {
     // No thread to be had: FinishOutputWriter writes it all after the end, as the one thread.
   } catch (const std::bad_alloc&) {

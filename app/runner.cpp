@@ -42,14 +42,14 @@ bool IsOneQuotedArgument(const std::string& line) {
 
 }  // namespace
 
-TText InterpreterCommandLine(const TText& commandLine, bool (*namesFile)(const TText& path)) {
+TText InterpreterCommandLine(const TText& commandLine, bool (*namesProgram)(const TText& text)) {
   const std::string& line = commandLine.Bytes;
   bool wrapped = false;
   if (!line.empty() && line.front() == '"') {
     wrapped = true;
     if (IsOneQuotedArgument(line)) {
       TText inside{line.substr(1, line.size() - 2), commandLine.CodePage};
-      wrapped = namesFile(inside);
+      wrapped = namesProgram(inside);
     }
   }
   // Not QuoteIfBlank: a line with a blank would be wrapped, and CMD.EXE keeps the quotes of one

@@ -32,12 +32,18 @@ TText ComposeProcessCommandLine(const TText& executable, const std::vector<TText
 /// with a quote follows /C as it is (CMD.EXE /C dir \), and one that begins with a quote is
 /// wrapped in a pair for CMD.EXE to take off ("C:\R&D\x.exe" a). A line that is one quoted
 /// argument alone ("dir | sort") follows as it is, so that CMD.EXE runs what is inside, unless
-/// namesFile says that the inside names an existing file: then it is wrapped, and the file runs.
-TText InterpreterCommandLine(const TText& commandLine, bool (*namesFile)(const TText& path));
+/// namesProgram says that the inside names a program (NamesProgram in program_search.h: after
+/// %NAME% is expanded, in the current directory or on PATH): then it is wrapped, and the program
+/// runs whole, as at a prompt, where CMD.EXE would cut its name at a & or a blank.
+TText InterpreterCommandLine(const TText& commandLine, bool (*namesProgram)(const TText& text));
 
 /// The most characters the interpreter's command line may have (in UTF-16), the NUL that ends it
 /// aside: the limit of CreateProcessW.
 constexpr size_t ProcessCommandLineLimit = 32766;
+
+/// The status the interpreter is ended with when memory runs out during the run: the system's
+/// own code for it (STATUS_NO_MEMORY).
+constexpr uint32_t MemoryRefusedExitCode = 0xC0000017;
 
 /// What one run of the command gave.
 struct TRunResultRec {
@@ -61,6 +67,11 @@ struct TRunResultRec {
   uint64_t BytesKept = 0;
   /// The bytes read after the cut and dropped.
   uint64_t BytesDiscarded = 0;
+  /// Memory was refused while the command ran (the output could no longer be collected): the
+  /// command and every process it started were ended, the interpreter with the status
+  /// MemoryRefusedExitCode unless it had ended before. CapturedOutput holds what was read until
+  /// then.
+  bool MemoryRefused = false;
   /// What interrupted the run (Ctrl+C, Ctrl+Break, the console's closing, logoff, shutdown), in
   /// words; empty when nothing did. The command and every process it started were then ended,
   /// the interpreter with the status 0xC000013A unless it had ended before.
@@ -77,9 +88,10 @@ struct TRunResultRec {
 /// longer than ProcessCommandLineLimit fails as CreateProcessW fails it on Windows (error 206).
 /// Processes the interpreter starts are not waited for: what they write after the interpreter has
 /// ended and the pipe has been emptied is lost. They run in a job with the interpreter: an
-/// interruption (interrupt.h) ends them all and the run, and so does the tool's own end while the
-/// command runs; after a normal end they run on. Throws nothing; every handle of the run is
-/// closed on return.
+/// interruption (interrupt.h) ends them all and the run, and so do memory refused while the
+/// command runs and the tool's own end; after a normal end they run on. The interpreter inherits
+/// the pipe and the tool's standard input and no other handle of the tool. Throws nothing; every
+/// handle of the run is closed on return.
 TRunResultRec RunCommandCaptured(const TText& commandLine, int32_t commandExitStatus,
                                  uint64_t captureLimit,
                                  uint64_t memoryBudget = DefaultCaptureMemoryBudget);

@@ -1,71 +1,24 @@
 // The command runner's Windows side: the system's CMD.EXE started with its output in a named pipe
-// of its own, the pipe read overlapped while the interpreter runs, so that the one thread wakes
+// of its own, the pipe read overlapped while the interpreter runs, so that the main thread wakes
 // the moment data arrives or the interpreter ends, then the pipe's last bytes read without waiting.
 // The loop writes nothing and waits for no write: what it reads goes into the capture store, and
 // the output writer (output_writer_win32.cpp) takes it on from there.
 #include <algorithm>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "app/command_job.h"
 #include "app/interrupt.h"
+#include "app/output_pipe_win32.h"
+#include "app/owned_handle_win32.h"
+#include "app/program_search.h"
 #include "app/runner.h"
-#include "app/unguessable_win32.h"
 #include "core/codepage.h"
 #include "core/process.h"
 #include "core/win32.h"
 
 namespace {
-
-/// A HANDLE closed when its holder goes; NULL and INVALID_HANDLE_VALUE hold nothing.
-class TOwnedHandle {
- public:
-  explicit TOwnedHandle(HANDLE handle = nullptr) : Handle(handle) {}
-  ~TOwnedHandle() { Close(); }
-  TOwnedHandle(const TOwnedHandle&) = delete;
-  TOwnedHandle& operator=(const TOwnedHandle&) = delete;
-
-  HANDLE Get() const { return Handle; }
-  bool Valid() const { return Handle != nullptr && Handle != INVALID_HANDLE_VALUE; }
-  void Close() {
-    if (Valid()) CloseHandle(Handle);
-    Handle = nullptr;
-  }
-  void Reset(HANDLE handle) {
-    Close();
-    Handle = handle;
-  }
-
- private:
-  HANDLE Handle;
-};
-
-/// Keeps one of the tool's own handles out of the processes it starts while the holder lives: its
-/// inherit flag is cleared, and set again when the holder goes. Holds nothing for a handle that
-/// was not inheritable (or is none).
-class TInheritanceWithheld {
- public:
-  explicit TInheritanceWithheld(HANDLE handle) {
-    DWORD flags = 0;
-    if (handle != nullptr && handle != INVALID_HANDLE_VALUE &&
-        GetHandleInformation(handle, &flags) && (flags & HANDLE_FLAG_INHERIT) != 0 &&
-        SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0)) {
-      Handle = handle;
-    }
-  }
-  ~TInheritanceWithheld() {
-    if (Handle != nullptr) SetHandleInformation(Handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-  }
-  TInheritanceWithheld(const TInheritanceWithheld&) = delete;
-  TInheritanceWithheld& operator=(const TInheritanceWithheld&) = delete;
-
- private:
-  HANDLE Handle = nullptr;
-};
-
-// The pipe's buffer sizes. Windows holds a writer to them, so the command waits in its writes
-// while the pipe is full: hence the read kept pending at all times.
-constexpr DWORD PipeBufferSize = 1024;
 
 // At most this many reads once the interpreter has ended: the bytes it left in the pipe, and what
 // processes it started have written meanwhile; anything later is not waited for.
@@ -75,9 +28,6 @@ constexpr int FinalReads = 250;
 // read). Static, so that draining after memory has run out needs none; one run at a time, whose
 // capture alone reads the pipe.
 char ReadArea[65536];
-
-// How many names a new pipe may try: another name than the one taken is as unguessable.
-constexpr int PipeNameTries = 4;
 
 /// The step of a start that failed and the system's error code; no step when none failed.
 struct TStepFailureRec {
@@ -214,14 +164,10 @@ void Collect(TPipeReaderRec& reader, HANDLE process, HANDLE interrupt, TCommandJ
   if (!reader.Broken) ReadAvailable(reader, FinalReads);
 }
 
-// Whether this 32-bit process runs under WOW64, on 64-bit Windows. Looked up at run time: the
-// call is missing from the oldest 32-bit systems, which have no WOW64.
+// Whether this 32-bit process runs under WOW64, on 64-bit Windows.
 bool RunsUnderWow64() {
-  using TIsWow64Process = BOOL(WINAPI*)(HANDLE, PBOOL);
-  auto isWow64Process = SystemFunction<TIsWow64Process>(L"kernel32.dll", "IsWow64Process");
-  if (isWow64Process == nullptr) return false;
   BOOL wow64 = FALSE;
-  return isWow64Process(GetCurrentProcess(), &wow64) && wow64;
+  return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
 }
 
 bool IsFile(const std::wstring& path) {
@@ -265,14 +211,14 @@ std::wstring WideText(const TText& text) {
   return result;
 }
 
-// Whether a quoted command names an existing file (relative to the current directory), which
-// CMD.EXE must then run with its quotes on.
-bool NamesFile(const TText& path) { return !path.Empty() && IsFile(WideText(path)); }
+// Whether a lone quoted command names a program, found as the interpreter will find it (which
+// under WOW64 is the native one), which CMD.EXE must then run with its quotes on.
+bool NamesProgram(const TText& text) { return NamesProgramOnThisSystem(text, RunsUnderWow64()); }
 
 // The interpreter's command line, in a buffer of the tool's own, NUL-ended, since CreateProcessW
 // may write into it.
 TStepFailureRec ProcessCommandLine(const TText& commandLine, std::wstring* line) {
-  *line = WideText(InterpreterCommandLine(commandLine, NamesFile));
+  *line = WideText(InterpreterCommandLine(commandLine, NamesProgram));
   if (line->empty()) return StepFailed("MultiByteToWideChar", GetLastError());
   // Windows refuses a longer line with this error; Wine starts the process with the line cut to
   // the limit, which would run another command than the one reported. Refused here either way.
@@ -290,80 +236,117 @@ TStepFailureRec Interpreter(std::wstring* path) {
   return TStepFailureRec{};
 }
 
-/// The pipe of one run: the tool's end, read overlapped, the command's end, and the event of the
-/// tool's reads.
-struct TOutputPipeRec {
-  TOwnedHandle ReadEnd;
-  TOwnedHandle WriteEnd;
-  TOwnedHandle ReadDone;
-};
-
-// Makes the pipe. One instance, and only if the name is new: a pipe someone else made under the
-// name is never joined, and the name's random part keeps anyone from taking it first.
-TStepFailureRec OpenOutputPipe(TOutputPipeRec& pipe) {
-  std::wstring pipeName;
-  SECURITY_ATTRIBUTES notInherited = {sizeof notInherited, nullptr, FALSE};
-  for (int attempt = 0; attempt < PipeNameTries && !pipe.ReadEnd.Valid(); ++attempt) {
-    pipeName =
-        L"\\\\.\\pipe\\chronex-" + std::to_wstring(GetCurrentProcessId()) + L"-" + UnguessableHex();
-    pipe.ReadEnd.Reset(CreateNamedPipeW(
-        pipeName.c_str(),
-        PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
-        PipeBufferSize, PipeBufferSize, 0, &notInherited));
-    if (!pipe.ReadEnd.Valid() && GetLastError() != ERROR_ACCESS_DENIED &&
-        GetLastError() != ERROR_PIPE_BUSY) {
-      break;  // not a name taken: another name would fail the same way
-    }
-  }
-  if (!pipe.ReadEnd.Valid()) return StepFailed("CreateNamedPipeW", GetLastError());
-
-  // The command's end: inherited, synchronous; FILE_READ_ATTRIBUTES lets the command ask what
-  // its standard output is.
-  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
-  pipe.WriteEnd.Reset(CreateFileW(pipeName.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0,
-                                  &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!pipe.WriteEnd.Valid()) return StepFailed("CreateFileW", GetLastError());
-
-  pipe.ReadDone.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  if (!pipe.ReadDone.Valid()) return StepFailed("CreateEventW", GetLastError());
-  return TStepFailureRec{};
+// Makes the output pipe (output_pipe_win32.cpp).
+TStepFailureRec OutputPipe(TOutputPipeRec& pipe) {
+  uint32_t error = 0;
+  const char* step = OpenOutputPipe(pipe, &error);
+  return step != nullptr ? StepFailed(step, error) : TStepFailureRec{};
 }
 
+/// The handles the interpreter inherits, and no other handle of the tool: the pipe's write end
+/// and the tool's standard input. Anything else the tool was given inheritable (a pipe its parent
+/// reads to the end, say) would be held open by every process the command leaves running.
+struct TInheritedHandlesRec {
+  /// The interpreter's standard input: the tool's, or an inheritable copy of it.
+  HANDLE Input = nullptr;
+  /// The copy, when the tool's own was not inheritable; closed once the interpreter has started.
+  TOwnedHandle InputCopy;
+  HANDLE List[2] = {};
+  DWORD Count = 0;
+};
+
+// A console handle of Windows 7 is a pseudo-handle (its two low bits set), which a handle list
+// refuses; the interpreter reaches that console through its own all the same. Later systems'
+// console handles are real ones.
+bool IsConsolePseudoHandle(HANDLE handle) { return (reinterpret_cast<uintptr_t>(handle) & 3) == 3; }
+
+void ChooseInheritedHandles(HANDLE writeEnd, TInheritedHandlesRec& handles) {
+  handles.List[handles.Count++] = writeEnd;
+  HANDLE input = StdInputHandle;
+  handles.Input = input;
+  if (input == nullptr || input == INVALID_HANDLE_VALUE || IsConsolePseudoHandle(input)) return;
+  // A handle in the list must be inheritable; the tool's own stays as it is.
+  DWORD flags = 0;
+  if (!GetHandleInformation(input, &flags)) {
+    handles.Input = nullptr;  // not a handle: the command gets no input, not a stray value
+    return;
+  }
+  if ((flags & HANDLE_FLAG_INHERIT) == 0) {
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), input, GetCurrentProcess(), &copy, 0, TRUE,
+                         DUPLICATE_SAME_ACCESS)) {
+      handles.Input = nullptr;
+      return;
+    }
+    handles.InputCopy.Reset(copy);
+    handles.Input = copy;
+  }
+  // The same handle twice makes the list invalid; the write end is new, so never the input.
+  if (handles.Input != writeEnd) handles.List[handles.Count++] = handles.Input;
+}
+
+/// A process attribute list holding one attribute, deleted when the holder goes.
+class TAttributeList {
+ public:
+  TAttributeList() {
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    Buffer.resize(size);
+    List = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(Buffer.data());
+    if (!InitializeProcThreadAttributeList(List, 1, 0, &size)) List = nullptr;
+  }
+  ~TAttributeList() {
+    if (List != nullptr) DeleteProcThreadAttributeList(List);
+  }
+  TAttributeList(const TAttributeList&) = delete;
+  TAttributeList& operator=(const TAttributeList&) = delete;
+
+  /// nullptr when the list could not be made.
+  LPPROC_THREAD_ATTRIBUTE_LIST Get() const { return List; }
+
+ private:
+  std::vector<char> Buffer;
+  LPPROC_THREAD_ATTRIBUTE_LIST List = nullptr;
+};
+
 // Starts the interpreter with the pipe's write end as its standard output and error, and the
-// tool's standard input, in the job when there is one; closes the write end in the tool. A run
-// interrupted before the interpreter is let run (the event `interrupt` is set) never runs it.
+// tool's standard input, in the job when there is one; closes the write end in the tool. It
+// inherits those handles and no other. A run interrupted before the interpreter is let run (the
+// event `interrupt` is set) never runs it.
 TStepFailureRec StartInterpreter(const std::wstring& interpreter, std::wstring& commandLine,
                                  TOutputPipeRec& pipe, TCommandJob& job, HANDLE interrupt,
                                  TOwnedHandle& process, TOwnedHandle& thread) {
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = StdInputHandle;
-  startup.hStdOutput = pipe.WriteEnd.Get();
-  startup.hStdError = pipe.WriteEnd.Get();
+  TInheritedHandlesRec inherited;
+  ChooseInheritedHandles(pipe.WriteEnd.Get(), inherited);
+  TAttributeList attributes;
+  if (attributes.Get() == nullptr) {
+    return StepFailed("InitializeProcThreadAttributeList", GetLastError());
+  }
+  if (!UpdateProcThreadAttribute(attributes.Get(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                 inherited.List, inherited.Count * sizeof(HANDLE), nullptr,
+                                 nullptr)) {
+    return StepFailed("UpdateProcThreadAttribute", GetLastError());
+  }
+  STARTUPINFOEXW startup = {};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = inherited.Input;
+  startup.StartupInfo.hStdOutput = pipe.WriteEnd.Get();
+  startup.StartupInfo.hStdError = pipe.WriteEnd.Get();
+  startup.lpAttributeList = attributes.Get();
   SECURITY_ATTRIBUTES processAttributes = {sizeof processAttributes, nullptr, FALSE};
   SECURITY_ATTRIBUTES threadAttributes = {sizeof threadAttributes, nullptr, FALSE};
   PROCESS_INFORMATION started = {};
   // Started suspended when there is a job, so that it is in the job before it starts anything.
   DWORD creationFlags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | NORMAL_PRIORITY_CLASS |
-                        (job.Held() ? CREATE_SUSPENDED : 0);
-  BOOL ok;
-  DWORD startError;
-  {
-    // The command's output goes only into the pipe. The tool's own standard output and error,
-    // inherited, would be held open by any process the command leaves running, and whoever reads
-    // the tool's output would wait for that process's end. Its standard input stays inheritable:
-    // that is the command's too.
-    TInheritanceWithheld output(StdOutputHandle != StdInputHandle ? StdOutputHandle : nullptr);
-    TInheritanceWithheld error(StdErrorHandle != StdInputHandle ? StdErrorHandle : nullptr);
-    ok = CreateProcessW(interpreter.c_str(), commandLine.data(), &processAttributes,
-                        &threadAttributes, TRUE, creationFlags, nullptr, nullptr, &startup,
-                        &started);
-    startError = GetLastError();
-  }
+                        EXTENDED_STARTUPINFO_PRESENT | (job.Held() ? CREATE_SUSPENDED : 0);
+  BOOL ok =
+      CreateProcessW(interpreter.c_str(), commandLine.data(), &processAttributes, &threadAttributes,
+                     TRUE, creationFlags, nullptr, nullptr, &startup.StartupInfo, &started);
+  DWORD startError = GetLastError();
   // Only the command may hold its end now, so that the pipe ends when the command's side is done.
   pipe.WriteEnd.Close();
+  inherited.InputCopy.Close();
   if (!ok) return StepFailed("CreateProcessW", startError);
   process.Reset(started.hProcess);
   thread.Reset(started.hThread);
@@ -376,18 +359,18 @@ TStepFailureRec StartInterpreter(const std::wstring& interpreter, std::wstring& 
   return TStepFailureRec{};
 }
 
-// What the run gave, once the collection is over. `ended` is false for an interrupted
-// interpreter that the system had not finished ending within the wait.
+// What the run gave, once the collection is over. `ended` is false for an interpreter the tool
+// ended (with endCode) that the system had not finished ending within the wait.
 TRunResultRec RunResult(TPipeReaderRec& reader, HANDLE process, const char* interruptedBy,
-                        bool ended, int32_t commandExitStatus) {
+                        bool ended, uint32_t endCode, int32_t commandExitStatus) {
   TRunResultRec result;
   result.Started = true;
   // The end is the signalled process handle, so an exit code of 259 (STILL_ACTIVE) is a status
   // like any other here. An interpreter the system has not finished ending within the wait has
-  // been ended all the same: its status is the interruption's, never STILL_ACTIVE.
+  // been ended all the same: its status is the one it was ended with, never STILL_ACTIVE.
   DWORD exitCode = 0;
   if (!ended) {
-    result.CommandExitStatus = static_cast<int32_t>(InterruptExitCode);
+    result.CommandExitStatus = static_cast<int32_t>(endCode);
   } else {
     result.CommandExitStatus =
         GetExitCodeProcess(process, &exitCode) ? static_cast<int32_t>(exitCode) : commandExitStatus;
@@ -401,6 +384,27 @@ TRunResultRec RunResult(TPipeReaderRec& reader, HANDLE process, const char* inte
   return result;
 }
 
+// Collects as Collect does, unless memory is refused on the way (as the spill file is made): then
+// the read in flight is stopped, what it got kept if memory allows, and false returned; the caller
+// ends the command's tree. What was captured before stays.
+bool CollectWhileMemoryLasts(TPipeReaderRec& reader, HANDLE process, HANDLE interrupt,
+                             TCommandJob& job) {
+  try {
+    Collect(reader, process, interrupt, job);
+    return true;
+  } catch (const std::bad_alloc&) {
+  }
+  if (reader.Pending) {
+    CancelIoEx(reader.Pipe, &reader.Overlapped);
+    try {
+      FinishRead(reader, true);
+    } catch (const std::bad_alloc&) {
+      // the read's bytes are lost; the read itself is over
+    }
+  }
+  return false;
+}
+
 TRunResultRec StartAndCollect(const TText& commandLine, int32_t commandExitStatus,
                               TCaptureFeedRec& captured) {
   std::wstring processCommandLine;
@@ -411,7 +415,7 @@ TRunResultRec StartAndCollect(const TText& commandLine, int32_t commandExitStatu
   TOwnedHandle thread;
   TStepFailureRec failure = ProcessCommandLine(commandLine, &processCommandLine);
   if (failure.Step == nullptr) failure = Interpreter(&interpreter);
-  if (failure.Step == nullptr) failure = OpenOutputPipe(pipe);
+  if (failure.Step == nullptr) failure = OutputPipe(pipe);
   if (failure.Step != nullptr) return FailedStart(failure, commandExitStatus);
 
   // Armed before the interpreter exists: a Ctrl+C from here on ends the run with a report, and
@@ -425,19 +429,25 @@ TRunResultRec StartAndCollect(const TText& commandLine, int32_t commandExitStatu
   reader.Pipe = pipe.ReadEnd.Get();
   reader.Overlapped.hEvent = pipe.ReadDone.Get();
   reader.Captured = &captured;
-  Collect(reader, process.Get(), interrupt, job);
-  // An interruption that came as the interpreter ended still ends what it left running.
+  bool memoryLasted = CollectWhileMemoryLasts(reader, process.Get(), interrupt, job);
+  // An interruption that came as the interpreter ended still ends what it left running. Memory
+  // refused while the command ran ends it too: the output could no longer be collected, and the
+  // job's end would otherwise leave the tree running unwatched.
   const char* interruptedBy = DisarmInterrupt();
-  bool ended = *interruptedBy == '\0' || job.EndTree(process.Get(), InterruptExitCode);
-  return RunResult(reader, process.Get(), interruptedBy, ended, commandExitStatus);
+  uint32_t endCode = *interruptedBy != '\0' ? InterruptExitCode : MemoryRefusedExitCode;
+  bool ended = (*interruptedBy == '\0' && memoryLasted) || job.EndTree(process.Get(), endCode);
+  TRunResultRec result =
+      RunResult(reader, process.Get(), interruptedBy, ended, endCode, commandExitStatus);
+  result.MemoryRefused = !memoryLasted;
+  return result;
 }
 
 }  // namespace
 
 TRunResultRec RunCommandCaptured(const TText& commandLine, int32_t commandExitStatus,
                                  TCaptureFeedRec& captured) {
-  // Only the start allocates, besides the capture store, which takes a refusal as the end of its
-  // memory part: memory refused here is a start that failed.
+  // Memory refused before the interpreter runs is a start that failed; once it runs, a refusal
+  // ends the run in StartAndCollect, with what was captured.
   try {
     return StartAndCollect(commandLine, commandExitStatus, captured);
   } catch (const std::bad_alloc&) {

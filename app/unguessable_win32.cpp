@@ -4,15 +4,12 @@
 #include <cstdint>
 
 #include "core/win32.h"
+// After <windows.h>: the system's random source, RtlGenRandom.
+#include <ntsecapi.h>
 
 std::wstring UnguessableHex() {
-  // The system's random source (RtlGenRandom), exported under this name; advapi32 is loaded only
-  // when a name is needed.
-  using TRtlGenRandom = BOOLEAN(WINAPI*)(PVOID, ULONG);
-  static const TRtlGenRandom generate =
-      SystemFunction<TRtlGenRandom>(L"advapi32.dll", "SystemFunction036");
   uint64_t value = 0;
-  if (generate == nullptr || !generate(&value, sizeof value)) {
+  if (!RtlGenRandom(&value, sizeof value)) {
     LARGE_INTEGER now = {};
     QueryPerformanceCounter(&now);
     value = (static_cast<uint64_t>(now.QuadPart) * 0x9E3779B97F4A7C15ull) ^ GetCurrentProcessId();

@@ -15,6 +15,23 @@ constexpr size_t kProgramPathLimit = 255;
 
 bool IsSeparator(unsigned char c) { return c >= 1 && c <= 32; }
 
+// Where the program's name, which begins at `start`, ends: as Windows reads it when it starts
+// the program, not by the rules of the arguments. A quoted name ends at its closing quote, and
+// the first argument may follow it without a blank ("C:\tools\chronex.exe"echo hi runs echo);
+// no closing quote, and the name runs to the end. An unquoted one ends at the first blank or
+// control byte, a quote inside it being an ordinary byte. A NUL ends the line either way.
+size_t ProgramNameEnd(std::string_view line, size_t start) {
+  size_t end = line.find('\0', start);
+  if (end == std::string_view::npos) end = line.size();
+  if (line[start] == '"') {
+    size_t close = line.find('"', start + 1);
+    return close < end ? close + 1 : end;
+  }
+  size_t i = start;
+  while (i < end && !IsSeparator(static_cast<unsigned char>(line[i]))) ++i;
+  return i;
+}
+
 }  // namespace
 
 std::vector<TText> SplitCommandLineText(std::string_view line, int* tokenCount,
@@ -29,6 +46,11 @@ std::vector<TText> SplitCommandLineText(std::string_view line, int* tokenCount,
   while (at(i) != 0) {
     while (IsSeparator(at(i))) ++i;
     if (at(i) == 0) break;
+    if (count == 0) {  // the program's name as typed, which is not kept
+      i = ProgramNameEnd(line, i);
+      ++count;
+      continue;
+    }
     size_t start = i;
     std::string token;
     bool quoting = false;
@@ -46,8 +68,8 @@ std::vector<TText> SplitCommandLineText(std::string_view line, int* tokenCount,
         ++i;
       }
     }
-    if (count > 0) arguments.push_back(TText{token, CodePageUtf8});
-    if (count > 0 && starts) starts->push_back(start);
+    arguments.push_back(TText{token, CodePageUtf8});
+    if (starts) starts->push_back(start);
     ++count;
   }
   if (tokenCount) *tokenCount = count;

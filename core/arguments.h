@@ -9,8 +9,10 @@
 #include "core/text.h"
 
 /// The tokens of a command line after the first (the program's name as typed), by chronex's
-/// rules: bytes 1 to 32 separate tokens outside quotes; a lone double quote toggles quoting and a
-/// doubled one vanishes; there is no escape character; a NUL byte ends the line. Empty tokens
+/// rules. The program's name ends as Windows ends it: a quoted one at its closing quote (what
+/// follows it begins the next token, blank or not), an unquoted one at the first byte 1 to 32.
+/// After it, bytes 1 to 32 separate tokens outside quotes; a lone double quote toggles quoting and
+/// a doubled one vanishes; there is no escape character; a NUL byte ends the line. Empty tokens
 /// count. Sets *tokenCount to the number of tokens, the first included (0 for a blank line). The
 /// line is UTF-8, and so are the tokens: the rules look only at ASCII bytes, which UTF-8 never
 /// uses inside a character of more than one byte. When starts is given, sets it to one offset per

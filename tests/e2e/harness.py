@@ -213,9 +213,10 @@ def chronex_line(tail: bytes, exe=CHRONEX) -> bytes:
 
 def chronex_line_with_temp(folder: str, tail: bytes, exe=CHRONEX) -> bytes:
     """The command line of chronex started by the interpreter with %TEMP% and %TMP% set to the
-    folder (Wine takes them from the prefix's registry, not from the Unix environment)."""
-    inner = (b"set TEMP=" + folder.encode() + b"&& set TMP=" + folder.encode() + b"&& "
-             + chronex_line(tail, exe))
+    folder (Wine takes them from the prefix's registry, not from the Unix environment); the
+    folder's name in the ANSI code page of the tests' locale (1252)."""
+    name = folder.encode("cp1252")
+    inner = b"set TEMP=" + name + b"&& set TMP=" + name + b"&& " + chronex_line(tail, exe)
     return b'C:\\windows\\system32\\cmd.exe /c "' + inner + b'"'
 
 
@@ -258,11 +259,11 @@ def write_cmdfile(command_line: bytes) -> Path:
     return Path(f.name)
 
 
-def run_capture(command_line: bytes, *, limit=None, status=None, exe=RUNCAPTURE,
+def run_capture(command_line: bytes, *, limit=None, status=None, exe=RUNCAPTURE, extra_args=(),
                 **kwargs) -> Capture:
     """Runs command_line (ANSI bytes) through the real runner, in runcapture.exe, and gives back
     what the runner returned. limit is the capture limit, status the exit status held before the
-    run; the other keywords go to run_wine (stdin, prefix, cwd, timeout). runcapture's output
+    run, extra_args more of runcapture's options; the other keywords go to run_wine (stdin, prefix, cwd, timeout). runcapture's output
     goes through files: a process the command leaves behind then holds no pipe of ours."""
     cmdfile = write_cmdfile(command_line)
     try:
@@ -271,6 +272,7 @@ def run_capture(command_line: bytes, *, limit=None, status=None, exe=RUNCAPTURE,
             args += ["-limit", str(limit)]
         if status is not None:
             args += ["-status", str(status)]
+        args += extra_args
         stdin = kwargs.get("stdin")
         position = input_position(stdin)
         for attempt in (1, 2):

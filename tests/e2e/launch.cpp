@@ -4,7 +4,7 @@
 //
 //   launch.exe -cmdfile FILE [-app PATH] [-stdout FILE] [-stderr FILE] [-conscp N]
 //              [-timeout MS] [-time 1] [-wide 1] [-utf8 1] [-killwhen FILE] [-codefile FILE]
-//              [-ctrlc 1]
+//              [-ctrlc 1] [-heldpipe FILE]
 //
 // FILE holds the command line's bytes as they are (ANSI, or UTF-8 with -utf8 1). -app passes a
 // separate application name to CreateProcessA. -stdout hands the program a new file as its
@@ -24,7 +24,10 @@
 // -codefile writes the program's whole 32-bit exit code there in decimal (the launcher's own exit
 // code reaches Linux cut to 8 bits). -ctrlc 1 keeps the launcher running through a Ctrl+C meant
 // for the program (a handler that returns TRUE; the flag that ignores Ctrl+C would be passed on to
-// the program).
+// the program). -heldpipe gives the program the write end of a pipe of the launcher's own,
+// inheritable but none of its standard handles, as a parent that reads a log to its end does; once
+// the program has ended, FILE gets "held" when some process still holds that end 5 s later, and
+// "free" as soon as none does.
 #include <windows.h>
 
 #include <cstdio>
@@ -59,6 +62,19 @@ HANDLE InheritedFile(const char* path) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// Whether a process still holds the pipe's write end, waiting up to 5 s for the last to let go.
+bool PipeHeld(HANDLE readEnd) {
+  for (int waited = 0; waited < 5000; waited += 20) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) &&
+        GetLastError() == ERROR_BROKEN_PIPE) {
+      return false;
+    }
+    Sleep(20);
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,6 +84,7 @@ int main(int argc, char** argv) {
   const char* stderrFile = nullptr;
   const char* killWhen = nullptr;
   const char* codeFile = nullptr;
+  const char* heldPipeFile = nullptr;
   unsigned consoleCodePage = 0;
   DWORD timeout = INFINITE;
   bool timed = false;
@@ -86,6 +103,8 @@ int main(int argc, char** argv) {
       killWhen = argv[i + 1];
     else if (!std::strcmp(argv[i], "-codefile"))
       codeFile = argv[i + 1];
+    else if (!std::strcmp(argv[i], "-heldpipe"))
+      heldPipeFile = argv[i + 1];
     else if (!std::strcmp(argv[i], "-ctrlc") && !std::strcmp(argv[i + 1], "1"))
       SetConsoleCtrlHandler(KeepRunning, TRUE);
     else if (!std::strcmp(argv[i], "-conscp"))
@@ -133,6 +152,14 @@ int main(int argc, char** argv) {
     startup.hStdError = errorFile;
   }
 
+  HANDLE heldRead = nullptr;
+  HANDLE heldWrite = nullptr;
+  if (heldPipeFile) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    if (!CreatePipe(&heldRead, &heldWrite, &inherit, 0)) return Fail("CreatePipe");
+    SetHandleInformation(heldRead, HANDLE_FLAG_INHERIT, 0);
+  }
+
   std::string buffer = commandLine;  // CreateProcessA may write into its command line
   UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
   std::wstring wideBuffer = Widened(commandLine, codePage);
@@ -157,6 +184,7 @@ int main(int argc, char** argv) {
     return Fail("CreateProcessA");
   }
   CloseHandle(process.hThread);
+  if (heldWrite) CloseHandle(heldWrite);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   if (errorFile != INVALID_HANDLE_VALUE) CloseHandle(errorFile);
   if (killWhen) {
@@ -186,5 +214,11 @@ int main(int argc, char** argv) {
     std::fclose(f);
   }
   CloseHandle(process.hProcess);
+  if (heldPipeFile) {
+    FILE* f = std::fopen(heldPipeFile, "w");
+    if (!f) return Fail("fopen");
+    std::fputs(PipeHeld(heldRead) ? "held" : "free", f);
+    std::fclose(f);
+  }
   return static_cast<int>(code);
 }

@@ -3,12 +3,14 @@
 // benchmark:
 //
 //   runcapture.exe -cmdfile FILE [-limit BYTES] [-memory BYTES] [-status N] [-handles 1]
+//                  [-privateinput 1]
 //
 // FILE holds the command line's bytes as they are (ANSI). -limit is the capture limit (the
 // front end's default when absent); -memory the memory budget, past which the capture goes to a
 // temporary file; -status the exit status the caller holds before the run;
 // -handles 1 counts the handles the run leaves open (see FreeHandleSlots; the benchmark leaves
-// it out, for it costs a little).
+// it out, for it costs a little); -privateinput 1 makes the program's standard input handle not
+// inheritable before the run, as a parent may hand it over.
 // Standard output gets one "name=value" line (CR LF) for each field of the result, then an empty
 // line, then the captured bytes, written in 256-byte pieces as the report's channel does.
 #include <algorithm>
@@ -69,6 +71,8 @@ int main(int argc, char** argv) {
       status = static_cast<int32_t>(std::strtol(argv[i + 1], nullptr, 10));
     else if (!std::strcmp(argv[i], "-handles"))
       countHandles = !std::strcmp(argv[i + 1], "1");
+    else if (!std::strcmp(argv[i], "-privateinput") && !std::strcmp(argv[i + 1], "1"))
+      SetHandleInformation(StdInputHandle, HANDLE_FLAG_INHERIT, 0);
   }
   std::string commandLine;
   if (!cmdFile || !ReadWholeFile(cmdFile, &commandLine)) {

@@ -4,7 +4,8 @@ runs as `chronex <line>` and, in the same scratch folder planted afresh, as
 command's output in the report (item 4), its exit status and the files left must be the same.
 The report is checked whole, and item 2 shows the line as typed. The only differences are the
 ones chronex means: a leading CMD /C pair is dropped, a line that is one quoted argument runs
-what is inside, and the ends are trimmed; for those the prompt runs the line chronex runs."""
+what is inside unless it names a program, and the ends are trimmed; for those the prompt runs the
+line chronex runs."""
 
 import shlex
 import shutil
@@ -13,8 +14,8 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from harness import (DEFAULT_TIMEOUT, EMIT, LAUNCH, PREFIX, SCRATCH, WINE_RUN, WineTestCase,
-                     run_chronex, wine_env, winpath)
+from harness import (BUILD, DEFAULT_TIMEOUT, EMIT, LAUNCH, PREFIX, SCRATCH, WINE_RUN,
+                     WineTestCase, interpreter_folder, run_chronex, wine_env, winpath)
 from test_report import checked_report
 
 # The interpreter chronex runs under WoW64: the native one, which a 32-bit launcher reaches as
@@ -24,6 +25,8 @@ FOLDER = SCRATCH / "prompt"
 
 # A file planted as a copy of emit.exe (see tests/e2e/emit.cpp).
 PROGRAM = object()
+# One planted as a copy of argdump.exe, which shows that it ran without any argument.
+DUMP = object()
 # A batch file that leaves a mark when it runs, where a line cut at & would run it.
 PLANTED = b"@echo planted>planted.txt\r\n"
 
@@ -31,7 +34,7 @@ FILES = {"f.txt": b"x one\r\nx two\r\nthree\r\n"}
 COPY = {"a.txt": b"A\r\n", "b.txt": b"B\r\n", "a+b.txt": b"A plus B\r\n"}
 
 
-def run_at_prompt(line: bytes, cwd: Path):
+def run_at_prompt(line: bytes, cwd: Path, env=None):
     """Runs CMD.EXE /S /C "<line>" with a console (under a pseudo-terminal), its standard output
     and standard error into one file; gives back that file's bytes and the exit code."""
     with tempfile.TemporaryDirectory(dir=SCRATCH) as folder:
@@ -42,7 +45,7 @@ def run_at_prompt(line: bytes, cwd: Path):
                             "-stderr", winpath(outfile), "-codefile", winpath(codefile)])
         subprocess.run(["script", "-qec", inner, "/dev/null"], cwd=cwd, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       timeout=DEFAULT_TIMEOUT, env=wine_env())
+                       timeout=DEFAULT_TIMEOUT, env=wine_env(extra=env))
         code = int(codefile.read_text())
         return outfile.read_bytes(), code - (1 << 32) if code >= 1 << 31 else code
 
@@ -53,8 +56,8 @@ def plant(folder: Path, files: dict):
     for name, content in files.items():
         path = folder / name
         path.parent.mkdir(parents=True, exist_ok=True)
-        if content is PROGRAM:
-            shutil.copyfile(EMIT, path)
+        if content is PROGRAM or content is DUMP:
+            shutil.copyfile(EMIT if content is PROGRAM else BUILD / "argdump.exe", path)
         else:
             path.write_bytes(content)
 
@@ -65,30 +68,36 @@ def files_left(folder: Path) -> dict:
 
 
 class AsAtAPromptTest(WineTestCase):
-    def compare(self, cases, folder_name):
+    def compare(self, cases, folder_name, env=None):
+        """env: variables for chronex and the prompt alike, {folder} in them as in the line. A
+        case whose files hold DUMP, or whose expected output is DUMP, asks that argdump ran."""
         for number, case in enumerate(cases):
             folder = FOLDER / folder_name / str(number)
             # {folder} stands for the scratch folder's full path.
             line, files = case[0].replace(b"{folder}", winpath(folder).encode()), case[1]
+            case_env = {name: value.replace("{folder}", winpath(folder))
+                        for name, value in (env or {}).items()}
             prompt_line = case[2] if len(case) > 2 and case[2] is not None else line
             expected = case[3] if len(case) > 3 else None
             shown = case[4] if len(case) > 4 else line.strip(bytes(range(33)))
             with self.subTest(line=line):
                 plant(folder, files)
-                result = run_chronex(line, cwd=folder)
+                result = run_chronex(line, cwd=folder, env=case_env)
                 self.assertBytes(result.err, b"", "standard error")
                 parts = checked_report(self, result.out, 0)
                 self.assertBytes(parts["line"], shown, "item 2")
                 chronex_files = files_left(folder)
 
                 plant(folder, files)
-                output, status = run_at_prompt(prompt_line, folder)
+                output, status = run_at_prompt(prompt_line, folder, case_env)
                 self.assertBytes(parts["output"], output, "item 4 against the prompt")
                 self.assertEqual(int(parts["status"]), status, "exit status")
                 self.assertEqual(chronex_files, files_left(folder), "files left")
                 self.assertNotIn("planted.txt", chronex_files, "the planted batch file ran")
-                if expected is not None:
+                if expected is not None and expected is not DUMP:
                     self.assertBytes(output, expected, "the prompt's output")
+                if DUMP in files.values() or expected is DUMP:
+                    self.assertTrue(output.startswith(b"count=0\r\n"), "the program ran")
 
     def test_lines_that_rebuilding_changed(self):
         # (line, files planted, the prompt's line when not the same, the prompt's output)
@@ -148,6 +157,32 @@ class AsAtAPromptTest(WineTestCase):
         ]
         self.compare(cases, "typed")
 
+    def test_a_lone_quoted_program(self):
+        # One quoted argument that names a program, found as the interpreter finds it (%NAME%
+        # expanded, the current directory, then PATH, with the extensions of PATHEXT), runs that
+        # program whole, as at a prompt: cut at its blank or its &, it would run my.bat or R.bat.
+        env = {"D": "{folder}", "WINEPATH": "{folder}\\bin"}
+        cases = [
+            (b'"%D%\\my dir\\tool&x.exe"', {"my dir/tool&x.exe": DUMP, "my.bat": PLANTED}),
+            (b'"%d%\\my dir\\tool&x"', {"my dir/tool&x.exe": DUMP, "my.bat": PLANTED}),
+            (b'"%CD%\\my dir\\tool&x.exe"', {"my dir/tool&x.exe": DUMP, "my.bat": PLANTED}),
+            (b'"R&D tool"', {"R&D tool.exe": DUMP, "R.bat": PLANTED}),
+            (b'"R&D tool"', {"bin/R&D tool.exe": DUMP, "R.bat": PLANTED}),
+        ]
+        self.compare(cases, "program", env)
+
+    def test_a_lone_quoted_program_in_the_native_system_folder(self):
+        # A 32-bit chronex sees the 32-bit system folder in System32's place; the interpreter it
+        # starts is the native one, which finds the program there, by its path and on PATH.
+        program = interpreter_folder() / "chronex R&D sys.exe"
+        shutil.copyfile(BUILD / "argdump.exe", program)
+        try:
+            self.compare([(b'"C:\\windows\\system32\\chronex R&D sys.exe"', {}, None, DUMP),
+                          (b'"chronex R&D sys"', {"chronex.bat": PLANTED}, None, DUMP)],
+                         "native")
+        finally:
+            program.unlink()
+
     def test_the_differences_chronex_means(self):
         # (line, files, the line chronex runs, which the prompt runs in its place, the prompt's
         # output, item 2)
@@ -156,6 +191,10 @@ class AsAtAPromptTest(WineTestCase):
             (b'CMD.EXE /K "dir /b"', COPY, b"dir /b", None, b'"dir /b"'),
             (b'"dir /b *.txt > list.txt"', COPY, b"dir /b *.txt > list.txt", b""),
             (b'"echo a& echo b"', {}, b"echo a& echo b", b"a\r\nb\r\n"),
+            # At a prompt the quoted text is a program's name; to chronex a line, headed by the
+            # interpreter's own command, which no file planted under that name replaces.
+            (b'"echo a & echo b"', {"echo a & echo b.bat": PLANTED}, b"echo a & echo b",
+             b"a \r\nb\r\n"),
             (b'"nosuch thing"', {}, b"nosuch thing"),
             (b"echo trailing  \t", {}, b"echo trailing", b"trailing\r\n"),
         ]

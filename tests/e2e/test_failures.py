@@ -1,17 +1,21 @@
 """chronex when things go wrong around the command: an interpreter that cannot be started (on
-64-bit and on 32-bit Windows), and output beyond what chronex can keep. Each still gives the whole
+64-bit and on 32-bit Windows), output beyond what chronex can keep, and memory that runs out
+while the command runs. Each still gives the whole
 report, then says what happened on standard error and ends with its own exit code."""
 
 import unittest
 
-from harness import (BUILD, PREFIX, PREFIX32, SCRATCH, WineTestCase, emit_line, emit_pattern,
-                     interpreter_folder, make_scratch_prefix, prefer_native_cmd,
-                     remove_scratch_prefix, run_chronex, system_folder)
+from harness import (BUILD, PREFIX, PREFIX32, SCRATCH, TaggedRunTestCase, WineTestCase,
+                     emit_line, emit_pattern, interpreter_folder, make_scratch_prefix,
+                     prefer_native_cmd, remove_scratch_prefix, run_chronex, system_folder,
+                     tagged_processes, wait_for)
 from test_report import report_pattern
 
 NO_CMD_PREFIX = SCRATCH / "prefix-no-cmd"
 NO_CMD_PREFIX32 = SCRATCH / "prefix-no-cmd32"
 CHRONEXCUT = BUILD / "chronexcut.exe"  # chronex with a capture limit of 4096 bytes
+# chronex with a memory budget of 64 KiB, whose memory is refused as its temporary file is made
+CHRONEXNOMEM = BUILD / "chronexnomem.exe"
 
 
 def setUpModule():
@@ -60,6 +64,26 @@ class CutOutputTest(WineTestCase):
         result = run_chronex(emit_line("pattern:4096"), exe=CHRONEXCUT)
         self.assertEqual(result.code, 0, result.err)
         self.assertEqual(result.err, b"")
+
+
+class MemoryRefusedTest(TaggedRunTestCase):
+    def test_the_tree_ends_the_output_so_far_is_reported_and_exit_code_2(self):
+        # The command writes past the budget, so that the temporary file is made (and memory
+        # refused), then would sleep long; so would the process it leaves running.
+        tag = self.tag.decode()
+        process = self.launch(emit_line(f"spawn:pad:{tag},sleep:30000", "pattern:200000",
+                                        f"pad:{tag}", "sleep:30000"), exe=CHRONEXNOMEM)
+        code, out, err = self.finished(process)
+        self.assertEqual(code, 2, err)
+        parts = report_pattern(b"CHRONEXNOMEM", b":").match(out)
+        self.assertIsNotNone(parts, out[-300:])
+        self.assertTrue(parts["output"] == emit_pattern(65536), len(parts["output"]))
+        # STATUS_NO_MEMORY, the status the tree was ended with
+        self.assertEqual((parts["status"], parts["code"]), (b"-1073741801", b"2"))
+        self.assertBytes(err, b"CHRONEXNOMEM: the run was ended after 65536 bytes of output: there"
+                              b" was no memory left to go on; the command and the processes it"
+                              b" started were ended\r\n", "stderr")
+        self.assertEqual(wait_for(lambda: not tagged_processes(self.tag), timeout=5), True)
 
 
 if __name__ == "__main__":

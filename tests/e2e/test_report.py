@@ -114,6 +114,19 @@ class ReportTest(WineTestCase):
             with self.subTest(tail=tail):
                 self.assertEqual(self.report(tail)["line"], shown)
 
+    def test_the_programs_name_ends_at_its_closing_quote(self):
+        # As Windows reads the line that started chronex: no blank is needed after the quoted
+        # path, and what follows it is the command.
+        quoted = b'"' + winpath(CHRONEX).encode() + b'"'
+        for after, shown, output in [(b"echo hi", b"echo hi", b"hi\r\n"),
+                                     (b'"echo a b"', b'"echo a b"', b"a b\r\n")]:
+            with self.subTest(after=after):
+                result = run_raw(quoted + after)
+                self.assertEqual(result.code, 0, result)
+                parts = checked_report(self, result.out, 0)
+                self.assertBytes(parts["line"], shown, "item 2")
+                self.assertBytes(parts["output"], output)
+
     def test_exit_status_is_shown_and_chronex_exits_zero(self):
         for status in ["1", "-1073741510", "259"]:
             with self.subTest(status=status):
@@ -289,11 +302,12 @@ class ImageTest(unittest.TestCase):
     def test_only_the_system_libraries_a_console_tool_needs_are_imported(self):
         # user32 above all: loading it costs more than the rest of the start-up together, and
         # makes the process a GUI one. Its upper-casing is loaded only when a text needs it.
+        # advapi32 holds the random source and the pipe's security, which every run needs.
         dump = subprocess.run(["i686-w64-mingw32-objdump", "-p", str(CHRONEX)], check=True,
                               stdout=subprocess.PIPE).stdout
         imported = re.findall(rb"DLL Name: (\S+)", dump)
         self.assertEqual(sorted(name.upper() for name in imported),
-                         [b"KERNEL32.DLL", b"MSVCRT.DLL"])
+                         [b"ADVAPI32.DLL", b"KERNEL32.DLL", b"MSVCRT.DLL"])
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
 """The command runner, through the real CMD.EXE: what the command writes comes back byte for byte
 and in order, with its exit status; it reads the tool's standard input; a process it leaves
 behind does not hold the run; a capture limit cuts the output but not the run; only the system's
-own CMD.EXE is run. Every run is checked to leave no handle open."""
+own CMD.EXE is run; no handle chronex was given but its standard input reaches the command.
+Every run is checked to leave no handle open."""
 
 import re
 import shutil
@@ -9,8 +10,9 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from harness import (BUILD, PREFIX, PREFIX32, RUNCAPTURE, SCRATCH, WineTestCase, emit_line,
-                     emit_pattern, init_prefix, run_capture, run_wine, winpath)
+from harness import (BUILD, PREFIX, PREFIX32, RUNCAPTURE, SCRATCH, TaggedRunTestCase,
+                     WineTestCase, emit_line, emit_pattern, init_prefix, run_capture, run_wine,
+                     wait_for, winpath)
 
 
 def hexed(data: bytes) -> str:
@@ -87,6 +89,29 @@ class InputTest(RunnerTestCase):
             f.write(data)
             f.seek(0)
             self.assertBytes(self.capture(emit_line("cat"), stdin=f).output, data)
+        with self.subTest("a handle that is not inheritable"):
+            # The command gets a copy it can inherit; the copy is closed after the start (the
+            # check of handles left open).
+            self.assertBytes(self.capture(emit_line("cat"), stdin=data,
+                                          extra_args=["-privateinput", "1"]).output, data)
+
+
+class InheritedHandlesTest(TaggedRunTestCase):
+    def test_a_handle_chronex_was_given_does_not_reach_what_the_command_leaves_running(self):
+        # The launcher hands chronex the write end of a pipe it reads to the end, as a CI runner
+        # hands over its log; the command leaves a process running that inherits all it can.
+        # Once chronex has ended, nothing may hold that pipe: its reader would wait for the
+        # background process.
+        held = self.folder / "held"
+        background = "spawn:pad:" + self.tag.decode() + ",touch:" + winpath(self.started) + \
+            ",sleep:30000"
+        process = self.launch(emit_line(background, "out:" + hexed(b"done")),
+                              "-heldpipe", winpath(held))
+        code, out, err = self.finished(process)
+        self.assertEqual((code, err), (0, b""))
+        self.assertIn(b"done", out)
+        self.assertTrue(wait_for(self.started.exists), "the background process did not start")
+        self.assertEqual(held.read_bytes(), b"free")
 
 
 class StatusTest(RunnerTestCase):

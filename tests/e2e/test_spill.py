@@ -110,7 +110,9 @@ class SpillTest(TaggedRunTestCase):
         self.assertEqual(spill_files(), [])
 
     def test_a_full_disk_cuts_the_output_and_names_the_disk(self):
-        tiny = self.folder / "tiny"
+        # A folder name beyond ASCII: the path is shown in the output's code page (1252 here),
+        # as the text it is, not as the bytes that hold it.
+        tiny = self.folder / "tiny-\u00e9"
         tiny.mkdir()
         mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=512k", "tmpfs", str(tiny)],
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -129,7 +131,7 @@ class SpillTest(TaggedRunTestCase):
         self.assertTrue(parts["output"] == emit_pattern(size)[:kept])
         self.assertRegex(result.err, rb"\ACHRONEXSPILL: the command's output was cut after "
                                      + str(kept).encode() + rb" bytes: the disk of the temporary"
-                                     rb" file Z:\\[^\r\n]*\\tiny\\chronex-[0-9a-f]{16}\.tmp ran"
+                                     rb" file Z:\\[^\r\n]*\\tiny-\xe9\\chronex-[0-9a-f]{16}\.tmp ran"
                                      rb" out of room: error 112: [^\r\n]+\r\n\Z")
         self.assertEqual(list(tiny.iterdir()), [])
 

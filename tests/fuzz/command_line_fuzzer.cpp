@@ -66,7 +66,7 @@ int DroppedArguments(const std::vector<std::string>& arguments) {
 // left after the dropped pair, and otherwise the end of the typed line (up to its first NUL, its
 // trailing blanks and controls left out), byte for byte. What stands before it is the program's
 // token and the dropped pair with the separators after them: it splits into exactly those
-// tokens, and the command splits into the arguments that remain.
+// tokens and ends where a token ends, and the command splits into the arguments that remain.
 void CheckCommand(const std::string& line) {
   TText commandText = BuildCommandLine();
   const std::string& command = commandText.Bytes;
@@ -89,10 +89,14 @@ void CheckCommand(const std::string& line) {
       typed.compare(typed.size() - command.size(), command.size(), command) != 0) {
     FuzzFailure("command " + Visible(command) + " is not the end of " + Visible(typed));
   }
+  // The command begins a token of its own: the head ends at a separator, or at the closing quote
+  // of the program's name, and a byte put after it is one token more.
   std::string head = typed.substr(0, typed.size() - command.size());
   int headTokens = 0;
+  int extendedTokens = 0;
   SplitCommandLineText(head, &headTokens);
-  if (head.empty() || !IsBlankOrControl(head.back()) || headTokens != 1 + dropped) {
+  SplitCommandLineText(head + "x", &extendedTokens);
+  if (head.empty() || headTokens != 1 + dropped || extendedTokens != 2 + dropped) {
     FuzzFailure("command " + Visible(command) + " follows " + Visible(head) + " (" +
                 std::to_string(headTokens) + " tokens)");
   }

@@ -87,6 +87,8 @@ def command_line():
         "as_typed": any_line(b'chronex  if "a"=="a" echo hi>"out.txt" \t  2>"err.txt"  \r\n'),
         "backslash_quotes": any_line(b'chronex args -Command "Write-Host \\"hi there\\"" \x1b[1m'),
         "first_token_path": any_line(b'C:\\My Tools\\chronex.exe cmd /c "C:\\R&D\\x.exe" a "open  ', b"C:\\My Tools\\chronex.exe"),
+        "name_closing_quote": any_line(b'"C:\\tools\\chronex.exe"echo hi "a b"'),
+        "name_inner_quote": any_line(b'chron"ex a" b'),
         "made_utf8": made_utf8("del", "photo \u2603.txt", "", "\u0444\u0430\u0439;\u65e5\U0001f600"),
         "utf8_line": any_line("chronex type \"\u0444\u0430\u0439\u043b \u2603.txt\"".encode()),
     }

@@ -1,7 +1,7 @@
 // The capture store: memory up to its budget, then the spill file, the bytes read back in order
 // across the two, and the cuts (limit, memory, disk). A small budget stands in for the 64 MiB;
 // a stand-in file shows what the platform's cannot here: a refused file, a full disk, and
-// offsets past 4 GiB.
+// offsets past 4 GiB; a stand-in allocation, memory that refuses large blocks.
 #include "app/capture_store.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +236,40 @@ TEST_F(CaptureStoreTest, RefusedGrowthLeavesTheMemoryAsItWas) {
   EXPECT_FALSE(GrowCaptureMemory(store, UINT64_MAX / 4, UINT64_MAX));
   EXPECT_EQ(store.Memory.capacity(), capacity);
   EXPECT_EQ(store.Memory, "first");
+}
+
+// Memory that refuses every block larger than this, as a 32-bit process's address space does.
+size_t LargestBlock = SIZE_MAX;
+
+bool ReserveUpToLargestBlock(std::string& memory, size_t capacity) {
+  return capacity <= LargestBlock && ReserveMemory(memory, capacity);
+}
+
+TEST_F(CaptureStoreTest, WithoutAFileMemoryGrowsBySmallerStepsWhenDoublingIsRefused) {
+  // No file, memory refused above 400,000 bytes: the budget (1000), then 66,536, 133,072 and
+  // 266,144 bytes; doubling to 532,288 is refused and 399,216 (half the growth) had; from there
+  // 798,432 down to 464,752 (one growth step) are refused.
+  StandIn.Refuse = true;
+  LargestBlock = 400000;
+  struct Case {
+    size_t size, kept;
+  } cases[] = {
+      {390000, 390000},   // all of it, in a growth below the doubling
+      {1000000, 399216},  // up to the largest growth had, then cut
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "size " << c.size);
+    TCaptureStoreRec store = NewCaptureStore(DefaultCaptureLimit, 1000, &StandInFile);
+    store.Reserve = ReserveUpToLargestBlock;
+    std::string bytes = Pattern(c.size);
+    Feed(store, bytes, 4000);
+    EXPECT_EQ(CapturedSize(store), c.kept);
+    EXPECT_EQ(store.Cut, c.kept < c.size ? TCaptureCut::Memory : TCaptureCut::None);
+    EXPECT_EQ(store.Discarded, c.size - c.kept);
+    EXPECT_TRUE(store.Memory == bytes.substr(0, c.kept));
+    EXPECT_LE(store.Memory.capacity(), LargestBlock);  // no block above the largest asked for
+  }
+  LargestBlock = SIZE_MAX;
 }
 
 TEST_F(CaptureStoreTest, MemoryGrowsGeometrically) {

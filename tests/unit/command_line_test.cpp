@@ -22,18 +22,23 @@ TEST(CommandLine, TableOfCases) {
   }
 }
 
-// The program's name ends where the split ends its token: a quoted path keeps its blank, an
-// unquoted one ends at the blank, and what follows it is the command, as for any argument.
-TEST(CommandLine, TheProgramsNameEndsAsAnyToken) {
+// The program's name ends as Windows ends it when it starts the program: a quoted path at its
+// closing quote, blank or not after it, an unquoted one at the first blank; what follows is the
+// command.
+TEST(CommandLine, TheProgramsNameEndsAsWindowsEndsIt) {
   struct Case {
     const char* line;
     std::vector<std::string> arguments;
     const char* command;
   } cases[] = {
       {"\"C:\\My Tools\\chronex.exe\" dir  \"a\"", {"dir", "a"}, "dir  \"a\""},
+      {"\"C:\\tools\\chronex.exe\"echo hi", {"echo", "hi"}, "echo hi"},
+      {"\"chronex\"\"dir /w\" x", {"dir /w", "x"}, "\"dir /w\" x"},  // a quote right after
+      {"\"chronex\"\t dir", {"dir"}, "dir"},
+      {"\"C:\\My Tools\\chronex.exe dir", {}, ""},  // never closed: all of it is the name
       {"C:\\My Tools\\chronex.exe dir", {"Tools\\chronex.exe", "dir"}, "Tools\\chronex.exe dir"},
       {"chronex\t\tdir", {"dir"}, "dir"},
-      {"\"chronex\"dir /w", {"/w"}, "/w"},  // quoting does not end a token
+      {"chron\"ex a\" b", {"a b"}, "a\" b"},  // a quote inside an unquoted name is a byte
   };
   for (const Case& c : cases) {
     SplitCommandLine(c.line, "C:\\My Tools\\chronex.exe");

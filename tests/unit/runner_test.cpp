@@ -42,8 +42,8 @@ TEST(ComposeProcessCommandLine, AnsiAndUtf8TextsMeetInUtf8) {
   EXPECT_EQ(line, (TText{"C:\\caf\xC3\xA9\\t.exe \"\xE2\x98\x83 x\"", CodePageUtf8}));
 }
 
-// Stands in for the file system: only this path names a file.
-bool NamesToolFile(const TText& path) { return path.Bytes == "C:\\pf (x86)\\tool.exe"; }
+// Stands in for the program search: only this path names a program.
+bool NamesToolProgram(const TText& path) { return path.Bytes == "C:\\pf (x86)\\tool.exe"; }
 
 TEST(InterpreterCommandLine, TheLineAfterSlashCAsAtAPrompt) {
   struct Case {
@@ -66,7 +66,7 @@ TEST(InterpreterCommandLine, TheLineAfterSlashCAsAtAPrompt) {
       {"\"dir /w\"", "CMD.EXE /C \"dir /w\""},
       {"\"echo a& echo b\"", "CMD.EXE /C \"echo a& echo b\""},
       {"\"\"", "CMD.EXE /C \"\""},
-      // ...but for one that names a file, which keeps its quotes.
+      // ...but for one that names a program, which keeps its quotes.
       {"\"C:\\pf (x86)\\tool.exe\"", "CMD.EXE /C \"\"C:\\pf (x86)\\tool.exe\"\""},
       // Characters of more than one byte kept whole: one of 1252, a snowman, one past 0xFFFF.
       {"echo caf\xC3\xA9 \xE2\x98\x83\xF0\x9F\x98\x80",
@@ -74,7 +74,7 @@ TEST(InterpreterCommandLine, TheLineAfterSlashCAsAtAPrompt) {
   };
   // The line as the front end gives it: UTF-8.
   for (const Case& c : cases) {
-    EXPECT_EQ(InterpreterCommandLine(TText{c.commandLine, CodePageUtf8}, NamesToolFile),
+    EXPECT_EQ(InterpreterCommandLine(TText{c.commandLine, CodePageUtf8}, NamesToolProgram),
               (TText{c.processLine, CodePageUtf8}))
         << "command line [" << c.commandLine << "]";
   }
