@@ -50,19 +50,24 @@ std::string StatusErasure(size_t columns) {
   return "\r" + std::string(columns, ' ') + "\r";
 }
 
-uint32_t StatusWait(const TStatusLineRec& status, int64_t nowUtcMilliseconds) {
+void StartStatusLine(TStatusLineRec& status, const TMomentRec& start) {
+  status.StartMilliseconds = start.MonotonicMicroseconds / 1000;
+  status.DueMilliseconds = status.StartMilliseconds + StatusLineDelay;
+}
+
+uint32_t StatusWait(const TStatusLineRec& status, int64_t nowMilliseconds) {
   if (!status.Active) return StatusNeverDue;
-  int64_t left = status.DueUtcMilliseconds - nowUtcMilliseconds;
+  int64_t left = status.DueMilliseconds - nowMilliseconds;
   if (left <= 0 || left > StatusLinePeriod) return 0;
   return static_cast<uint32_t>(left);
 }
 
-std::string StatusRewrite(TStatusLineRec& status, int64_t nowUtcMilliseconds, uint64_t bytes,
+std::string StatusRewrite(TStatusLineRec& status, int64_t nowMilliseconds, uint64_t bytes,
                           size_t columns) {
-  status.DueUtcMilliseconds = nowUtcMilliseconds + StatusLinePeriod;
+  status.DueMilliseconds = nowMilliseconds + StatusLinePeriod;
   size_t used = 0;
   std::string text = CutToColumns(
-      StatusLineText(status.DisplayName, nowUtcMilliseconds - status.StartUtcMilliseconds, bytes),
+      StatusLineText(status.DisplayName, nowMilliseconds - status.StartMilliseconds, bytes),
       columns, &used);
   if (used == 0) return std::string();
   // A shorter line than the one before (a unit changed, the console narrowed) leaves no tail.
@@ -70,5 +75,6 @@ std::string StatusRewrite(TStatusLineRec& status, int64_t nowUtcMilliseconds, ui
       status.Shown && status.Columns > used ? std::min(status.Columns, columns) - used : 0;
   status.Shown = true;
   status.Columns = used;
+  status.Text = text;
   return "\r" + text + std::string(tail, ' ');
 }

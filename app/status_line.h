@@ -46,28 +46,39 @@ std::string StatusErasure(size_t columns);
 
 /// The status line of one run.
 struct TStatusLineRec {
-  /// Standard error is a console and no write to it has failed.
+  /// Standard error is a console, no write to it has failed, and nothing else has moved the
+  /// cursor from where the line left it.
   bool Active = false;
   /// ProgramDisplayName in UTF-8.
   std::string DisplayName;
-  /// The run's start (the report's own), and when the line is next due, in UTC milliseconds
-  /// (TMomentRec::UtcMilliseconds).
-  int64_t StartUtcMilliseconds = 0;
-  int64_t DueUtcMilliseconds = 0;
-  /// The line is on the screen, `Columns` wide.
+  /// The run's start (the report's own), and when the line is next due, in milliseconds of the
+  /// monotonic counter (TMomentRec::MonotonicMicroseconds / 1000): the line counts the time the
+  /// run takes, which a step of the clock does not change.
+  int64_t StartMilliseconds = 0;
+  int64_t DueMilliseconds = 0;
+  /// The line is on the screen, `Columns` wide, its text (UTF-8) `Text`; the Windows half keeps
+  /// where writing it left the console's cursor.
   bool Shown = false;
   size_t Columns = 0;
+  std::string Text;
+  int32_t Row = -1;
+  int32_t Column = -1;
 };
 
-/// Milliseconds until the line is due, 0 when it is due now; StatusNeverDue when it is not
-/// active. Never more than StatusLinePeriod: a clock set back makes the line due at once.
-uint32_t StatusWait(const TStatusLineRec& status, int64_t nowUtcMilliseconds);
+/// The run starts at `start`: the line counts from its counter reading and first shows
+/// StatusLineDelay later.
+void StartStatusLine(TStatusLineRec& status, const TMomentRec& start);
 
-/// The bytes (UTF-8) that write the line anew at nowUtcMilliseconds, cut to `columns` columns:
-/// a carriage return, the text, and blanks over what is left of a longer line before; the next
+/// Milliseconds until the line is due at nowMilliseconds (a counter reading, as
+/// StartMilliseconds), 0 when it is due now; StatusNeverDue when it is not active. Never more
+/// than StatusLinePeriod.
+uint32_t StatusWait(const TStatusLineRec& status, int64_t nowMilliseconds);
+
+/// The bytes (UTF-8) that write the line anew at nowMilliseconds, cut to `columns` columns: a
+/// carriage return, the text, and blanks over what is left of a longer line before; the next
 /// time it is due is set. Empty when not even one column is there; the line is then due again a
 /// period later all the same.
-std::string StatusRewrite(TStatusLineRec& status, int64_t nowUtcMilliseconds, uint64_t bytes,
+std::string StatusRewrite(TStatusLineRec& status, int64_t nowMilliseconds, uint64_t bytes,
                           size_t columns);
 
 // The Windows half: one status line for the process, in status_line_win32.cpp.
@@ -82,14 +93,17 @@ void StartRunStatus(const TMomentRec& start);
 /// The output writer's turn, at every pass of its wait loop: shows or rewrites the line when it is
 /// due, with the bytes of output read so far. Returns the milliseconds until it is next due, to
 /// bound the writer's waits: StatusNeverDue without a status line. A failed write ends the status
-/// line, never the run.
+/// line, never the run; so does a cursor that is no longer where the line left it (a command that
+/// reads the console echoed a line typed there), after the line is erased where it stands.
 uint32_t UpdateRunStatus(uint64_t bytesCaptured);
 
 /// Output is about to go to the console: erases the line, if it is on the screen, and makes it
-/// due at once, so that the next UpdateRunStatus shows it again below the output.
+/// due at once, so that the next UpdateRunStatus shows it again below the output. A cursor that
+/// is no longer where the line left it ends the line, as in UpdateRunStatus.
 void HideRunStatus();
 
-/// The command has ended: erases the line, if it is on the screen, and ends the status line.
+/// The command has ended: erases the line, if it is on the screen (where it stands, when the
+/// cursor is no longer where the line left it), and ends the status line.
 void EraseRunStatus();
 
 #endif  // CHRONEX_APP_STATUS_LINE_H_

@@ -1,6 +1,7 @@
 // The tail of a run of bytes that begins a character the run does not finish.
 #include "core/character_tail.h"
 
+#include "core/lead_byte.h"
 #include "core/text.h"
 
 namespace {

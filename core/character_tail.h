@@ -2,17 +2,12 @@
 // character the run does not finish, in UTF-8 or in a double-byte code page (932, 936, 949, 950
 // and the like). A console shows each write on its own, so a character handed to it in two writes
 // shows as two wrong ones; the channels keep such a tail for the next write to a console.
-// Portable, but for the lead-byte test, which needs the code page's table: lead_byte_win32.cpp
-// asks Windows, lead_byte_native.cpp is the native build's stand-in.
+// Portable: the lead-byte test, which needs the code page's table, is lead_byte.h's.
 #ifndef CHRONEX_CORE_CHARACTER_TAIL_H_
 #define CHRONEX_CORE_CHARACTER_TAIL_H_
 
 #include <cstddef>
 #include <cstdint>
-
-/// Whether the byte begins a two-byte character in this code page (IsDBCSLeadByteEx); false for
-/// every byte of a single-byte code page and of UTF-8.
-bool IsLeadByte(uint32_t codePage, unsigned char byte);
 
 /// How many bytes at the end of bytes[0, count) begin a character that they do not finish: in
 /// UTF-8 (65001) a lead byte and the continuation bytes after it, fewer than it announces (at most

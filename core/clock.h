@@ -33,6 +33,12 @@ TLocalTimeRec ReadLocalClockCoarse();
 /// system time in clock ticks where it has not.
 int64_t ReadUtcClock();
 
+/// The step in which ReadUtcClock moves, in microseconds: 1,000 where it reads the precise system
+/// time (cut to whole milliseconds); the system's clock tick where it reads the system time in
+/// ticks (Windows 7: about 15,625, as GetSystemTimeAdjustment gives it). Two readings of an
+/// unstepped clock differ from the time between them by less than two such steps.
+int64_t UtcClockResolution();
+
 /// Local time minus UTC, in minutes, at the instant given as in ReadUtcClock: the offset the time
 /// zone's rules give for that date and time (daylight saving time included), not the one in force
 /// now; on Windows the current offset when the system cannot say.

@@ -40,6 +40,9 @@ int64_t ReadUtcClock() {
          UnixEpochDay * 86400000;
 }
 
+// The system clock read in nanoseconds and cut to milliseconds: it moves in steps of one.
+int64_t UtcClockResolution() { return 1000; }
+
 int32_t LocalOffsetAt(int64_t utcMilliseconds) {
   constexpr int64_t UnixEpochDay = 25569;
   int64_t unixMilliseconds = utcMilliseconds - UnixEpochDay * 86400000;

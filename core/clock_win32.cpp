@@ -77,6 +77,24 @@ int64_t ReadUtcClock() {
   return FileTimeValue(utc) / FileTimeUnitsPerMillisecond - OriginInFileTimeMilliseconds;
 }
 
+int64_t UtcClockResolution() {
+  static const int64_t resolution = [] {
+    if (PreciseTimeFunction() != nullptr) return int64_t{1000};  // the cut to milliseconds
+    // Without the precise time the system time moves once per clock interrupt, by the increment
+    // GetSystemTimeAdjustment reports (100 ns units); 64 interrupts a second where it cannot say.
+    DWORD adjustment = 0;
+    DWORD increment = 0;
+    BOOL disabled = FALSE;
+    if (!GetSystemTimeAdjustment(&adjustment, &increment, &disabled) || increment == 0) {
+      return int64_t{15625};
+    }
+    // Rounded up, and never below the cut to milliseconds that ReadUtcClock adds.
+    int64_t tick = (int64_t{increment} + 9) / 10;
+    return tick > 1000 ? tick : int64_t{1000};
+  }();
+  return resolution;
+}
+
 int32_t LocalOffsetAt(int64_t utcMilliseconds) {
   FILETIME utc =
       FileTimeOf((utcMilliseconds + OriginInFileTimeMilliseconds) * FileTimeUnitsPerMillisecond);

@@ -1,6 +1,7 @@
 // The code page state and rules shared by both builds.
 #include "core/codepage.h"
 
+#include "core/lead_byte.h"
 #include "core/text.h"
 #include "core/utf8.h"
 

@@ -25,10 +25,6 @@ uint32_t MultiByteFlagsFor(uint32_t codePage);
 /// that `to` lacks follow the system's replacement rules. Both are real code page numbers.
 std::string ConvertCodePage(std::string_view bytes, uint32_t from, uint32_t to);
 
-/// Whether the byte leads a two-byte character in the code page (one of the double-byte code
-/// pages: 932, 936, 949, 950, 1361). The native stand-in knows 932's lead bytes only.
-bool IsLeadByte(uint32_t codePage, unsigned char byte);
-
 /// The length of the longest start of the bytes (which begin at a character's start) that ends at
 /// a character's end in the code page: what can be converted on its own and give the bytes a
 /// whole conversion gives. All of them in a single-byte code page; in UTF-8 all but a sequence

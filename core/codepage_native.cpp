@@ -64,10 +64,6 @@ std::string ConvertCodePage(std::string_view bytes, uint32_t from, uint32_t to) 
   return Encode(Decode(bytes, from), to);
 }
 
-bool IsLeadByte(uint32_t codePage, unsigned char byte) {
-  return codePage == 932 && ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC));
-}
-
 void UpperCaseAnsi(std::string& bytes) {
   // Code page 1252's letters: a-z, the accented letters from 0xE0 (but the division sign 0xF7),
   // and the four letters of 0x80..0x9F whose capitals also lie there.

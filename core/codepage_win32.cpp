@@ -20,10 +20,6 @@ std::string ConvertCodePage(std::string_view bytes, uint32_t from, uint32_t to) 
   return out;
 }
 
-bool IsLeadByte(uint32_t codePage, unsigned char byte) {
-  return IsDBCSLeadByteEx(codePage, byte) != FALSE;
-}
-
 namespace {
 
 using TCharUpperBuffFunction = DWORD(WINAPI*)(LPSTR, DWORD);

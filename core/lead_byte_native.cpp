@@ -1,6 +1,6 @@
 // Native stand-in for the system's lead-byte table: the double-byte code pages that Windows
 // allows as ANSI code pages, with their lead-byte ranges; no lead bytes in any other code page.
-#include "core/character_tail.h"
+#include "core/lead_byte.h"
 
 bool IsLeadByte(uint32_t codePage, unsigned char byte) {
   switch (codePage) {

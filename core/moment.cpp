@@ -1,6 +1,8 @@
 // Moments of a timed run: the arithmetic from a UTC reading and an offset to local values.
 #include "core/moment.h"
 
+#include <algorithm>
+
 #include "core/clock.h"
 
 TMomentRec MomentAt(int64_t utcMilliseconds, int64_t monotonicMicroseconds,
@@ -39,22 +41,30 @@ int64_t RoundedMilliseconds(int64_t microseconds) {
 
 }  // namespace
 
+int64_t ClockStepTolerance(const TMomentRec& start, const TMomentRec& end) {
+  int64_t step = std::max(start.UtcResolutionMicroseconds, end.UtcResolutionMicroseconds);
+  int64_t length = end.MonotonicMicroseconds - start.MonotonicMicroseconds;
+  return 2 * step + (length < 0 ? -length : length) / 2000;
+}
+
 DateTimeValue ElapsedBetween(const TMomentRec& start, const TMomentRec& end) {
   int64_t byClock = end.UtcMilliseconds - start.UtcMilliseconds;
   int64_t byCounter = end.MonotonicMicroseconds - start.MonotonicMicroseconds;
   int64_t apart = byClock * 1000 - byCounter;
-  int64_t elapsed = apart >= -ClockStepTolerance && apart <= ClockStepTolerance
-                        ? byClock
-                        : RoundedMilliseconds(byCounter);
+  int64_t tolerance = ClockStepTolerance(start, end);
+  int64_t elapsed =
+      apart >= -tolerance && apart <= tolerance ? byClock : RoundedMilliseconds(byCounter);
   return static_cast<DateTimeValue>(elapsed) / static_cast<DateTimeValue>(MillisecondsPerDay);
 }
 
-const TClockRec SystemClock = {ReadUtcClock, ReadMonotonicClock, LocalOffsetAt};
+const TClockRec SystemClock = {ReadUtcClock, ReadMonotonicClock, LocalOffsetAt, UtcClockResolution};
 
 TMomentRec MomentNow(const TClockRec& clock) {
   int64_t monotonic = clock.Monotonic();
   int64_t utc = clock.Utc();
-  return MomentAt(utc, monotonic, clock.OffsetAt);
+  TMomentRec moment = MomentAt(utc, monotonic, clock.OffsetAt);
+  moment.UtcResolutionMicroseconds = clock.UtcResolution();
+  return moment;
 }
 
 TMomentRec CurrentMoment() { return MomentNow(SystemClock); }

@@ -18,6 +18,9 @@ struct TMomentRec {
   /// The monotonic counter then (ReadMonotonicClock), in microseconds from an origin of its own:
   /// only the difference of two moments' readings means anything.
   int64_t MonotonicMicroseconds = 0;
+  /// The step the UTC clock moves in (UtcClockResolution), in microseconds: UtcMilliseconds may
+  /// lie up to that far behind the instant it was read at. A precise clock's unless read otherwise.
+  int64_t UtcResolutionMicroseconds = 1000;
 };
 
 /// The local offset in minutes in force at an instant given as UTC milliseconds (as in
@@ -34,15 +37,19 @@ TMomentRec MomentAt(int64_t utcMilliseconds, TOffsetRule offsetRule);
 /// the local clock at that instant.
 DateTimeValue LocalDateTimeOf(const TMomentRec& moment);
 
-/// How far, in microseconds, the clock's interval and the counter's may differ with the clock
-/// taken as not stepped: the UTC readings are cut to whole milliseconds, and the two are read one
-/// after the other.
-constexpr int64_t ClockStepTolerance = 2000;
+/// How far, in microseconds, the clock's interval from start to end and the counter's may differ
+/// with the clock taken as not stepped: two steps of the coarser of the two UTC readings (each lies
+/// up to a step behind its instant, and the counter is read beside it, not with it), plus 0.05 %
+/// of the run's length by the counter, the most a time service slews the clock by (500 ppm). So
+/// 2 ms for a short run on a precise clock, about 31 ms on a clock that moves in ticks of 15.6 ms,
+/// 1.8 s more over an hour: a step of the clock smaller than that is taken as part of the run.
+int64_t ClockStepTolerance(const TMomentRec& start, const TMomentRec& end);
 
 /// The time from start to end in days. When the interval of their UTC instants and that of their
-/// counter readings agree within ClockStepTolerance, the UTC one: a change of the local offset
-/// between the two does not show in it, and both instants are whole milliseconds, so it agrees
-/// to the millisecond with the two local times shown. When they do not, the clock was stepped
+/// counter readings agree within ClockStepTolerance, the UTC one (a clock that moves in ticks or
+/// is slewed by time synchronisation is not stepped): a change of the local offset between the
+/// two does not show in it, and both instants are whole milliseconds, so it agrees to the
+/// millisecond with the two local times shown. When they do not, the clock was stepped
 /// between the two (time synchronisation, a manual change, a virtual machine resumed), and the
 /// counter's interval, to the nearest millisecond, is the time that passed; the local times shown
 /// are still the clock's, and differ from it by the step.
@@ -50,12 +57,13 @@ DateTimeValue ElapsedBetween(const TMomentRec& start, const TMomentRec& end);
 
 /// The readings a moment is made of: the system's (clock.h), or stand-ins in tests.
 struct TClockRec {
-  int64_t (*Utc)();        ///< as ReadUtcClock
-  int64_t (*Monotonic)();  ///< as ReadMonotonicClock
-  TOffsetRule OffsetAt;    ///< as LocalOffsetAt
+  int64_t (*Utc)();            ///< as ReadUtcClock
+  int64_t (*Monotonic)();      ///< as ReadMonotonicClock
+  TOffsetRule OffsetAt;        ///< as LocalOffsetAt
+  int64_t (*UtcResolution)();  ///< as UtcClockResolution
 };
 
-/// ReadUtcClock, ReadMonotonicClock and LocalOffsetAt of clock.h.
+/// ReadUtcClock, ReadMonotonicClock, LocalOffsetAt and UtcClockResolution of clock.h.
 extern const TClockRec SystemClock;
 
 /// The moment now by this clock: its counter, then its UTC clock, read one right after the other.

@@ -13,12 +13,17 @@
 //                  after 60 s
 //   spawn:ARGS     starts emit.exe again with ARGS (commas become blanks), inheriting the standard
 //                  handles, and does not wait for it
+//   console:HEX    writes the bytes to the console of the process that started its parent (chronex,
+//                  when the interpreter runs emit.exe), as a command that reads that console echoes
+//                  what is typed there; fails with exit code 205 when it cannot
 //   exit:N         ends with exit code N (0 to 4294967295)
 //
 // The pattern is made of 65536-byte blocks: the block's number (4 bytes, little-endian), then
 // bytes of a fixed pseudo-random sequence (x = x * 1103515245 + 12345 from x = 1, the top 8 bits
 // of each x), so that a lost, doubled or reordered piece shows. harness.py builds the same bytes.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +119,45 @@ void Spawn(const char* args) {
   CloseHandle(process.hProcess);
 }
 
+DWORD ParentOf(DWORD process) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  DWORD parent = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more;
+       more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ProcessID == process) parent = entry.th32ParentProcessID;
+  }
+  CloseHandle(snapshot);
+  return parent;
+}
+
+// The interpreter runs without a console (CREATE_NO_WINDOW), and a read of chronex's console
+// through the inherited handle never returns under Wine: the echo is written from here instead,
+// through the console's own output, where a reading command's echo would go.
+void WriteToStarterConsole(const std::string& bytes) {
+  // Attaching and freeing a console replaces the standard handles: the actions after this one
+  // write into the pipe as before.
+  HANDLE standard[3] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
+                        GetStdHandle(STD_ERROR_HANDLE)};
+  FreeConsole();
+  if (!AttachConsole(ParentOf(ParentOf(GetCurrentProcessId())))) ExitProcess(205);
+  HANDLE console =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  DWORD written = 0;
+  if (console == INVALID_HANDLE_VALUE ||
+      !WriteConsoleA(console, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+    ExitProcess(205);
+  }
+  CloseHandle(console);
+  FreeConsole();
+  SetStdHandle(STD_INPUT_HANDLE, standard[0]);
+  SetStdHandle(STD_OUTPUT_HANDLE, standard[1]);
+  SetStdHandle(STD_ERROR_HANDLE, standard[2]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +204,8 @@ int main(int argc, char** argv) {
       }
     } else if (verb == "spawn") {
       Spawn(value);
+    } else if (verb == "console") {
+      WriteToStarterConsole(FromHex(value));
     } else if (verb == "exit") {
       ExitProcess(std::strtoul(value, nullptr, 10));
     } else {

@@ -37,7 +37,7 @@ class StatusLineTest(WineTestCase):
         self.folder = Path(tempfile.mkdtemp(dir=SCRATCH))
         self.code_file = self.folder / "code"
 
-    def run_in_terminal(self, tail: bytes, *, stdout=False, stderr=False, width=120,
+    def run_in_terminal(self, tail: bytes, *, stdout=False, stderr=False, width=120, height=30,
                         ctrl_c=False) -> Terminal:
         """Starts chronex with tail in a new terminal; stdout or stderr sends that stream into
         self.folder/out or err. Cleaned up after the test."""
@@ -51,7 +51,7 @@ class StatusLineTest(WineTestCase):
             command += ["-stderr", winpath(self.folder / "err")]
         if ctrl_c:
             command += ["-ctrlc", "1"]
-        terminal = Terminal(command, wine_env(), width=width)
+        terminal = Terminal(command, wine_env(), width=width, height=height)
         self.addCleanup(terminal.close)
         return terminal
 
@@ -110,6 +110,34 @@ class StatusLineTest(WineTestCase):
         self.assertEqual(screen, status_at(2)[:28] + "\n")
         self.assertEqual(self.finished(terminal), 0)
         self.assertEqual(terminal.screen_text(), "")
+
+    def test_a_line_echoed_on_the_console_ends_the_status_where_it_stands(self):
+        # A command that reads the console echoes what is typed there, Enter included, and the
+        # cursor leaves the status's place. The status is blanked where it stands and shows no
+        # more, where a carriage return would write it again on the cursor's row and leave the
+        # old one behind. Under Wine a command cannot read chronex's console, and a line typed
+        # while no one reads is echoed by the terminal itself, which the console never learns of:
+        # emit.exe writes the echo through the console instead.
+        typed = "typed line"
+        echo = "console:" + (typed + "\r\n").encode().hex()
+        first = "console:" + b"a line before\r\n".hex()
+        # On a row of its own; on the last row of a console as high as its window, where the line
+        # end scrolls the status up a row (the cursor stays on the row, at its start).
+        for height, before in ((30, []), (2, [first])):
+            with self.subTest(height=height):
+                go = self.folder / f"go{height}"
+                self.code_file.unlink(missing_ok=True)
+                terminal = self.run_in_terminal(
+                    emit_line(*before, HELLO, f"waitfor:{winpath(go)}", echo, "sleep:2500"),
+                    stdout=True, height=height)
+                self.assertStatusShown(terminal, status_at(1))
+                go.touch()
+                self.assertEqual(self.finished(terminal), 0)
+                # The echo where it was written, after the status, which is gone.
+                self.assertEqual(terminal.screen_text(), " " * len(status_at(1)) + typed + "\n")
+                self.assertNotIn(b"running", terminal.received().partition(typed.encode())[2])
+                parts = checked_report(self, (self.folder / "out").read_bytes(), 0)
+                self.assertEqual(parts["output"], b"hello\r\n")
 
     def test_ctrl_c_during_the_status_erases_it_before_the_report(self):
         terminal = self.run_in_terminal(emit_line(HELLO, "sleep:8000"), ctrl_c=True)

@@ -1,6 +1,6 @@
 // A character is never cut in two at a hand-over to a console: the tail that begins a character
-// and the channel's pieces at a console, in UTF-8 and in code page 932; files and pipes keep
-// their 256-byte pieces.
+// and the channel's pieces at a console, in UTF-8 and in the double-byte code pages; files and
+// pipes keep their 256-byte pieces.
 #include "core/character_tail.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +44,14 @@ TEST(IncompleteCharacterTail, IsTheBeginningOfACharacterTheBytesDoNotFinish) {
       {"932, one lead more", 932, bees + "\x82", 1},
       {"932, a half-width katakana is one byte", 932, "\xB1\xB1", 0},
       {"932, E0 to FC lead too", 932, "a\xE0", 1},
+      {"936, a lead byte at the end", 936, "x\xC4", 1},
+      {"936, a whole character", 936, "x\xC4\xE3", 0},
+      {"936, B1 leads (a one-byte katakana in 932)", 936, "\xB1\xB1\xB1", 1},
+      {"936, FF leads nothing", 936, "a\xFF", 0},
+      {"949, a lead byte after a whole character", 949, "\xB0\xA1\xB0", 1},
+      {"949, a trail byte in ASCII's range", 949, "\x81\x41", 0},
+      {"950, a trail byte in ASCII's range, then a lead", 950, "\xA4\x40\xA4", 1},
+      {"950, C4 leads (a one-byte katakana in 932)", 950, "a\xC4", 1},
       {"1252 has no lead bytes", 1252, "caf\xE9\x82", 0},
       {"UTF-8 bytes in 1252", 1252, "caf\xC3", 0},
   };

@@ -96,6 +96,18 @@ TEST(ClockWin32, TheCounterAndTheClockAdvanceTogether) {
               1500);
 }
 
+TEST(ClockWin32, TheClocksStepIsAMillisecondWhereItIsPrecise) {
+  // The step the clock-step rule allows two of: the cut to milliseconds where the precise system
+  // time is read (Windows 8 and later, Wine), the clock tick (about 15.6 ms) where it is not.
+  bool precise = SystemFunction<void*>(L"kernel32.dll", "GetSystemTimePreciseAsFileTime");
+  if (precise) {
+    EXPECT_EQ(UtcClockResolution(), 1000);
+  } else {
+    EXPECT_GE(UtcClockResolution(), 1000);
+    EXPECT_LE(UtcClockResolution(), 20000);
+  }
+}
+
 TEST(ClockWin32, TheCoarseClockIsGetLocalTime) {
   // To the minute, read again should a minute begin between the two readings: a clock running
   // in UTC differs by the zone's offset (the unit_zone entry runs this away from UTC).

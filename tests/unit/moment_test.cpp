@@ -157,9 +157,11 @@ TEST_F(MomentTest, AwayFromAChangeTheReportIsTheLocalTimesDifference) {
   }
 }
 
-// A stand-in clock: each reading takes the next value of its script.
+// A stand-in clock: each reading takes the next value of its script; its UTC clock moves in steps
+// of StandInStep microseconds.
 std::vector<int64_t> UtcScript;
 std::vector<int64_t> CounterScript;
+int64_t StandInStep = 1000;
 int64_t ScriptedUtc() {
   int64_t value = UtcScript.front();
   UtcScript.erase(UtcScript.begin());
@@ -170,7 +172,22 @@ int64_t ScriptedCounter() {
   CounterScript.erase(CounterScript.begin());
   return value;
 }
-const TClockRec StandInClock = {ScriptedUtc, ScriptedCounter, FixedOffset};
+int64_t StandInResolution() { return StandInStep; }
+const TClockRec StandInClock = {ScriptedUtc, ScriptedCounter, FixedOffset, StandInResolution};
+
+constexpr int64_t Tick = 15625;  // a clock that moves 64 times a second, as Windows 7's does
+
+/// The elapsed time of a run from start to end by the stand-in clock, as the report shows it.
+std::string ElapsedShown(int64_t step, int64_t clockStart, int64_t clockEnd, int64_t counterStart,
+                         int64_t counterEnd) {
+  StandInStep = step;
+  UtcScript = {clockStart, clockEnd};
+  CounterScript = {counterStart, counterEnd};
+  TMomentRec from = MomentNow(StandInClock);
+  TMomentRec to = MomentNow(StandInClock);
+  StandInStep = 1000;
+  return RenderDateTime(ReportElapsedPattern, ElapsedBetween(from, to), true).Bytes;
+}
 
 TEST_F(MomentTest, AClockSteppedDuringTheRunGivesTheCountersElapsedTime) {
   const int64_t start = Utc(2024, 5, 24, 13, 2, 51, 123);
@@ -188,7 +205,7 @@ TEST_F(MomentTest, AClockSteppedDuringTheRunGivesTheCountersElapsedTime) {
        counter + 880000, "Fri 05/24/2024 at 08:02:48.003", "00:00:00.880"},
       {"stepped back a day in a run of 25 hours", start + 90000000 - 86400000,
        counter + 90000000499, "Fri 05/24/2024 at 09:02:51.123", "25:00:00.000"},
-      {"a step of 3 ms shows", start + 1000 + 3, counter + 1000000,
+      {"a step of 3 ms shows in a run of 1 s", start + 1000 + 3, counter + 1000000,
        "Fri 05/24/2024 at 08:02:52.126", "00:00:01.000"},
       {"the counter to the nearest millisecond", start + 2000 - 10, counter + 2000500,
        "Fri 05/24/2024 at 08:02:53.113", "00:00:02.001"},
@@ -206,9 +223,44 @@ TEST_F(MomentTest, AClockSteppedDuringTheRunGivesTheCountersElapsedTime) {
   }
 }
 
+TEST_F(MomentTest, ATickingOrSlewedClockIsNotStepped) {
+  // Against fixed answers: the end minus the start where the clock moves in ticks of 15.6 ms or
+  // runs fast or slow under time synchronisation, the counter's time where it was stepped.
+  const int64_t start = Utc(2024, 5, 24, 13, 2, 51, 123);
+  const int64_t counter = 5000;
+  const int64_t hour = 3600000;
+  struct Case {
+    const char* what;
+    int64_t step;       // the UTC clock's, in microseconds
+    int64_t byClock;    // the UTC clock's interval, in milliseconds
+    int64_t byCounter;  // the counter's, in microseconds
+    const char* elapsed;
+  } cases[] = {
+      {"9 ms within one tick: start and end read alike", Tick, 0, 9000, "00:00:00.000"},
+      {"9 ms across a tick", Tick, 15, 9000, "00:00:00.015"},
+      {"a tick in 1 ms", Tick, 16, 1000, "00:00:00.016"},
+      {"a second in ticks, read late at its start", Tick, 985, 1015000, "00:00:00.985"},
+      {"2 ms apart in a second: no step", 1000, 1002, 1000000, "00:00:01.002"},
+      {"3 ms apart in a second: a step", 1000, 1003, 1000000, "00:00:01.000"},
+      {"31 ms apart in a second on the tick clock: no step", Tick, 1031, 1000000, "00:00:01.031"},
+      {"32 ms apart: a step", Tick, 969, 1001000, "00:00:01.001"},
+      {"stepped back 2 s on the tick clock", Tick, 8000, 10000000, "00:00:10.000"},
+      {"50 ppm fast over an hour", 1000, hour + 180, hour * 1000, "01:00:00.180"},
+      {"500 ppm slow over an hour", 1000, hour - 1800, hour * 1000, "00:59:58.200"},
+      {"50 ppm fast over a minute", 1000, 60003, 60000000, "00:01:00.003"},
+      {"a step of 2 s in an hour shows", 1000, hour + 2000, hour * 1000, "01:00:00.000"},
+      {"a step of 1 s in a minute shows", 1000, 61000, 60000000, "00:01:00.000"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ElapsedShown(c.step, start, start + c.byClock, counter, counter + c.byCounter),
+              c.elapsed)
+        << c.what;
+  }
+}
+
 TEST_F(MomentTest, WithoutAStepTheReportIsTheClocksDifference) {
-  // The counter within 2 ms of the clock either way, over short and long runs: the bytes are the
-  // two local values' difference, whatever the counter says; 1 microsecond more and it shows.
+  // The counter within the tolerance of the clock either way, over short and long runs: the bytes
+  // are the two local values' difference, whatever the counter says.
   const int64_t start = Utc(2024, 12, 31, 23, 59, 59, 999);
   const int64_t counter = 5000;
   for (int64_t length :
@@ -224,12 +276,6 @@ TEST_F(MomentTest, WithoutAStepTheReportIsTheClocksDifference) {
       EXPECT_EQ(Closing(from, to), Closing(startTime, endTime, endTime - startTime))
           << length << " ms, the counter " << drift << " us off";
     }
-  }
-  for (int64_t drift : {int64_t{-2001}, int64_t{2001}}) {
-    EXPECT_NE(ElapsedBetween(MomentAt(start, counter, FixedOffset),
-                             MomentAt(start + 1000, counter + 1000000 + drift, FixedOffset)),
-              ElapsedBetween(MomentAt(start, FixedOffset), MomentAt(start + 1000, FixedOffset)))
-        << drift;
   }
 }
 

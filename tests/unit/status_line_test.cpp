@@ -21,7 +21,7 @@ TEST(StatusLineText, NameTimeAndSize) {
       {90000000, 1048575, "CHRONEX : running 25:00:00 . 1023.9 KB captured"},
       {360000000, uint64_t{5} << 30, "CHRONEX : running 100:00:00 . 5.0 GB captured"},
       {1000, uint64_t{3} << 50, "CHRONEX : running 00:00:01 . 3072.0 TB captured"},
-      // A clock set back during the run: no negative time.
+      // A time below zero (a reading before the start) shows none.
       {-5000, 0, "CHRONEX : running 00:00:00 . 0 bytes captured"},
   };
   for (const Case& c : cases) {
@@ -58,12 +58,14 @@ TEST(StatusErasure, TakesTheLineBack) {
   EXPECT_EQ(StatusErasure(3), "\r   \r");
 }
 
+int32_t InUtc(int64_t) { return 0; }
+
+/// A line whose run started when the counter read 100 s (and the clock something else).
 TStatusLineRec ActiveStatus() {
   TStatusLineRec status;
   status.Active = true;
   status.DisplayName = "T";
-  status.StartUtcMilliseconds = 100000;
-  status.DueUtcMilliseconds = 100000 + StatusLineDelay;
+  StartStatusLine(status, MomentAt(int64_t{45000} * MillisecondsPerDay, 100000000, InUtc));
   return status;
 }
 
@@ -73,9 +75,25 @@ TEST(StatusWait, DueOnceASecondAndNeverWhenInactive) {
   EXPECT_EQ(StatusWait(status, 100999), 1u);
   EXPECT_EQ(StatusWait(status, 101000), 0u);
   EXPECT_EQ(StatusWait(status, 250000), 0u);  // late: due at once
-  EXPECT_EQ(StatusWait(status, 50000), 0u);   // a clock set back: due at once, not in 51 s
+  EXPECT_EQ(StatusWait(status, 50000), 0u);   // a reading before the start: due at once
   status.Active = false;
   EXPECT_EQ(StatusWait(status, 101000), StatusNeverDue);
+}
+
+TEST(StatusLine, CountsTheRunByTheCounterNotTheClock) {
+  // The start's clock and counter readings an hour apart (their origins differ, and a step of the
+  // clock moves the one alone): the line counts from the counter's, and shows the 2.5 s that
+  // passed by it, not the clock's.
+  TStatusLineRec status;
+  status.Active = true;
+  status.DisplayName = "T";
+  StartStatusLine(status, MomentAt(int64_t{45000} * MillisecondsPerDay + 3600000,
+                                   int64_t{45000} * MillisecondsPerDay * 1000, InUtc));
+  const int64_t start = int64_t{45000} * MillisecondsPerDay;
+  EXPECT_EQ(StatusWait(status, start + 400), 600u);
+  EXPECT_EQ(StatusRewrite(status, start + 2500, 5, 79),
+            "\rT : running 00:00:02 . 5 bytes captured");
+  EXPECT_EQ(status.Text, "T : running 00:00:02 . 5 bytes captured");
 }
 
 TEST(StatusRewrite, WritesInPlaceAndCoversWhatIsLeftOfALongerLine) {
