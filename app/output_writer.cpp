@@ -98,8 +98,9 @@ void WriteUpTo(TOutputWriterRec& writer, TChannelRec& channel, uint64_t end) {
   }
   char last = 0;
   uint32_t error = 0;
-  if (ReadFed(*writer.Feed, writer.Written - 1, &last, 1, &error))
+  if (ReadFed(*writer.Feed, writer.Written - 1, &last, 1, &error)) {
     writer.AtLineStart = last == '\n';
+  }
   FlushChannel(channel);
   if (channel.Failure.Failed) writer.Stopped = true;
 }
