@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -214,18 +215,20 @@ TEST_F(OutputWriterTest, OneThreadFeedsWhileAnotherWritesBehindIt) {
   // Past the memory budget into the spill file, the memory part growing (its block moving) and
   // the file made while the writer reads: every byte arrives once, in order.
   std::string all;
-  for (int i = 0; all.size() < 400000; ++i) {
+  for (int i = 0; all.size() < 1500000; ++i) {
     all += std::to_string(i) + (i % 7 == 0 ? " caf\xC3\xA9" : "") + (i % 5 == 0 ? "\r\n" : " ");
   }
   for (bool console : {false, true}) {
     HandedOver.clear();
     TCaptureFeedRec shared;
-    shared.Store = NewCaptureStore(DefaultCaptureLimit, 100000);
+    shared.Store = NewCaptureStore(DefaultCaptureLimit, 1000000);
     Bind(console ? CodePageUtf8 : 0, console);
     writer.Feed = &shared;
     std::thread feeding([&] {
       for (size_t at = 0; at < all.size(); at += 997) {
         FeedCaptured(shared, std::string_view(all).substr(at, 997));
+        // A pause now and then, so that the writer reads while the store still grows.
+        if (at % (997 * 64) == 0) std::this_thread::sleep_for(std::chrono::microseconds(300));
       }
       EndFeed(shared);
     });
