@@ -10,9 +10,9 @@ import subprocess
 import time
 import unittest
 
-from harness import (DEFAULT_TIMEOUT, LAUNCH, PREFIX, WINE_RUN, TaggedRunTestCase, emit_line,
-                     emit_pattern, tagged_processes, wait_for, wine_env, winpath, write_cmdfile,
-                     chronex_line)
+from harness import (DEFAULT_TIMEOUT, LAUNCH, PREFIX, WINE_RUN, TaggedRunTestCase, chronex_line,
+                     emit_line, emit_pattern, tagged_processes, wait_for, wine_env, winpath,
+                     write_cmdfile)
 from terminal import Terminal
 from test_report import checked_report, moment
 from test_stress import UNHANDLED_WRITE
