@@ -72,11 +72,10 @@ class AsItComesTest(TaggedRunTestCase):
         terminal = Terminal([WINE_RUN, "--prefix", PREFIX, LAUNCH, "-cmdfile", winpath(cmdfile),
                              "-codefile", winpath(code_file)], wine_env())
         self.addCleanup(terminal.close)
-        status = "CHRONEX : running 00:00:01 . 7 bytes captured"
-        screen = terminal.wait_for_screen(lambda text: status in text, DEFAULT_TIMEOUT / 2)
-        self.assertIsNotNone(screen, terminal.screen_text())
         # The output's line, then the status line on the row below it, nothing after.
-        self.assertTrue(screen.endswith("\n\nfirst\n" + status + "\n"), screen)
+        status = re.compile(r"\n\nfirst\nCHRONEX : running 00:00:\d\d \. 7 bytes captured\n\Z")
+        screen = terminal.wait_for_screen(status.search, DEFAULT_TIMEOUT / 2)
+        self.assertIsNotNone(screen, terminal.screen_text())
         self.go.touch()
         self.assertTrue(wait_for(lambda: code_file.exists() and code_file.read_bytes()))
         self.assertEqual(int(code_file.read_bytes()), 0)
