@@ -243,6 +243,24 @@ TStepFailureRec OutputPipe(TOutputPipeRec& pipe) {
   return step != nullptr ? StepFailed(step, error) : TStepFailureRec{};
 }
 
+#ifdef CHRONEX_START_PAUSE
+// A test build's pause between the interpreter's creation and its start: until a Ctrl+C has come
+// or the file that the environment variable CHRONEX_START_PAUSE_FILE names exists (the test's
+// signal), polled; 60 s at most, so that a test that fails leaves nothing waiting.
+void PauseBeforeStart(HANDLE interrupt) {
+  wchar_t file[MAX_PATH] = L"";
+  if (GetEnvironmentVariableW(L"CHRONEX_START_PAUSE_FILE", file, MAX_PATH) >= MAX_PATH) file[0] = 0;
+  for (int waited = 0; waited < 60000; waited += 10) {
+    if (interrupt == nullptr) {
+      Sleep(10);
+    } else if (WaitForSingleObject(interrupt, 10) == WAIT_OBJECT_0) {
+      return;
+    }
+    if (file[0] != L'\0' && GetFileAttributesW(file) != INVALID_FILE_ATTRIBUTES) return;
+  }
+}
+#endif
+
 /// The handles the interpreter inherits, and no other handle of the tool: the pipe's write end
 /// and the tool's standard input. Anything else the tool was given inheritable (a pipe its parent
 /// reads to the end, say) would be held open by every process the command leaves running.
@@ -351,7 +369,7 @@ TStepFailureRec StartInterpreter(const std::wstring& interpreter, std::wstring& 
   process.Reset(started.hProcess);
   thread.Reset(started.hThread);
 #ifdef CHRONEX_START_PAUSE
-  Sleep(CHRONEX_START_PAUSE);  // a test build: the interpreter made, not yet let run
+  PauseBeforeStart(interrupt);  // a test build: the interpreter made, not yet let run
 #endif
   if (DWORD error = job.Admit(process.Get(), thread.Get(), interrupt)) {
     return StepFailed("ResumeThread", error);

@@ -11,6 +11,8 @@
 //   touch:PATH     makes the file PATH (empty), or fails with exit code 203
 //   waitfor:PATH   waits until the file PATH exists (a test's signal), or fails with exit code 204
 //                  after 60 s
+//   open:PATH      opens the file PATH for reading, sharing it with everyone, and writes
+//                  "opened\r\n" or "error N\r\n" (GetLastError) to standard output
 //   spawn:ARGS     starts emit.exe again with ARGS (commas become blanks), inheriting the standard
 //                  handles, and does not wait for it
 //   console:HEX    writes the bytes to the console of the process that started its parent (chronex,
@@ -202,6 +204,17 @@ int main(int argc, char** argv) {
         Sleep(10);
         waited += 10;
       }
+    } else if (verb == "open") {
+      HANDLE file =
+          CreateFileA(value, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      DWORD error = GetLastError();
+      char said[32];
+      int size = file != INVALID_HANDLE_VALUE
+                     ? std::snprintf(said, sizeof said, "opened\r\n")
+                     : std::snprintf(said, sizeof said, "error %lu\r\n", error);
+      if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+      Write(STD_OUTPUT_HANDLE, said, static_cast<size_t>(size));
     } else if (verb == "spawn") {
       Spawn(value);
     } else if (verb == "console") {

@@ -4,22 +4,28 @@ gives back exact stdout bytes, stderr bytes and the exit code.
 Every test module imports this; CTest runs each module as one test, with CHRONEX_BUILD_DIR set to
 the Windows build tree. Wine always runs through tools/wine-run, which keeps the tree's private
 prefix and starts the wineserver away from the tests' pipes.
+
+Each test process has a scratch folder of its own (SCRATCH, under the build tree's scratch), made
+when this module is imported and removed when the process ends: modules run at the same time
+(ctest -j) never meet in it, a module run alone finds it there, and a run leaves nothing behind.
+What tools/test should show of a passing run (a retried start, a skipped test), which CTest hides,
+goes into NOTES as well.
 """
 
+import atexit
 import fcntl
 import os
-import pty
-import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
-import termios
 import time
 import unittest
 import uuid
 from dataclasses import dataclass
 from pathlib import Path
+
+from terminal import Terminal
 
 ROOT = Path(__file__).resolve().parents[2]
 BUILD = Path(os.environ.get("CHRONEX_BUILD_DIR", ROOT / "build" / "win32")).resolve()
@@ -32,7 +38,16 @@ CHRONEX = BUILD / "chronex.exe"
 LAUNCH = BUILD / "launch.exe"
 RUNCAPTURE = BUILD / "runcapture.exe"
 EMIT = BUILD / "emit.exe"
-SCRATCH = BUILD / "scratch"
+SCRATCH = BUILD / "scratch" / f"run-{os.getpid()}"
+SCRATCH.mkdir(parents=True, exist_ok=True)
+atexit.register(shutil.rmtree, SCRATCH, ignore_errors=True)
+# Lines for tools/test's summary, one a line, appended by every test process.
+NOTES = BUILD / "harness-notes.log"
+
+# The exit code of a program ended at Ctrl+C, 0xC000013A: as the launcher's code file gives it,
+# and as the report's ERRORLEVEL line shows it (signed).
+INTERRUPTED_CODE = 0xC000013A
+INTERRUPTED = INTERRUPTED_CODE - (1 << 32)
 
 DEFAULT_LOCALE = "en_US.UTF-8"
 DEFAULT_TIMEOUT = 60
@@ -108,9 +123,17 @@ def copy_prefix(source: Path, target: Path, tries=5):
 PLATFORM_START_FAILURE = b"failed with error 1359: "
 
 
+def note(line: str):
+    """Adds a line to NOTES, for tools/test's summary (one write: lines of processes running at
+    the same time do not mix)."""
+    with open(NOTES, "a", encoding="utf-8") as notes:
+        notes.write(line.replace("\n", " ") + "\n")
+
+
 def log_retry(what: str):
     print(f"harness: {what} failed to start the command with error 1359 (Wine); running it again",
           file=sys.stderr, flush=True)
+    note(f"retried after Wine's error 1359: {what}")
 
 
 def input_position(stdin):
@@ -182,28 +205,39 @@ def run_unicode(command_line: str, *, launcher_args=(), **kwargs) -> Result:
                    **kwargs)
 
 
-def run_on_console(command_line: bytes, *, console_code_page: int, locale=DEFAULT_LOCALE,
-                   timeout=DEFAULT_TIMEOUT, launcher_args=()) -> Result:
-    """Runs a program with this exact command line from a launcher that has a console: under a
-    pseudo-terminal (script), the launcher sets the console's output code page and starts the
-    program with its standard output redirected to a file. out holds that file's bytes; what the
-    program writes to standard error goes to the terminal and is not kept. launcher_args go to
-    the launcher (["-utf8", "1"] for a command line given in UTF-8)."""
-    SCRATCH.mkdir(parents=True, exist_ok=True)
-    with tempfile.TemporaryDirectory(dir=SCRATCH) as folder:
-        cmdfile = Path(folder) / "line.cmdline"
-        outfile = Path(folder) / "stdout.bin"
-        cmdfile.write_bytes(command_line)
-        inner = " ".join(shlex.quote(a) for a in [
-            str(WINE_RUN), "--prefix", str(prefix_for(locale)), str(LAUNCH), "-cmdfile",
-            winpath(cmdfile),
-            "-conscp", str(console_code_page), "-stdout", winpath(outfile), *launcher_args])
-        completed = subprocess.run(["script", "-qec", inner, "/dev/null"],
-                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, timeout=timeout,
-                                   env=wine_env(locale))
-        out = outfile.read_bytes() if outfile.exists() else b""
-        return Result(completed.returncode, out, b"")
+def run_on_console(command_line: bytes, *, console_code_page=None, locale=DEFAULT_LOCALE,
+                   timeout=DEFAULT_TIMEOUT, launcher_args=(), stderr_too=False, cwd=None,
+                   env=None) -> Result:
+    """Runs a program with this exact command line from a launcher that has a console: at a
+    terminal of its own (terminal.Terminal), the launcher sets the console's output code page (when
+    one is given) and starts the program with its standard output redirected to a file, and its
+    standard error too with stderr_too. code is the program's whole exit code, out that file's
+    bytes; what else the program writes goes to the terminal and is not kept. launcher_args go to
+    the launcher (["-utf8", "1"] for a command line given in UTF-8); env adds to the environment.
+    A start that Wine's error 1359 failed is made once more."""
+    for attempt in (1, 2):
+        with tempfile.TemporaryDirectory(dir=SCRATCH) as folder:
+            cmdfile, outfile, codefile = (Path(folder) / name for name in ("line", "out", "code"))
+            cmdfile.write_bytes(command_line)
+            args = [WINE_RUN, "--prefix", prefix_for(locale), LAUNCH, "-cmdfile", winpath(cmdfile),
+                    "-stdout", winpath(outfile), "-codefile", winpath(codefile), *launcher_args]
+            if stderr_too:
+                args += ["-stderr", winpath(outfile)]
+            if console_code_page is not None:
+                args += ["-conscp", str(console_code_page)]
+            terminal = Terminal(args, wine_env(locale, extra=env), cwd=cwd)
+            try:
+                if wait_for(lambda: terminal.exit_status() is not None, timeout) is False:
+                    raise TimeoutError(f"no end after {timeout} s: {terminal.screen_text()!r}")
+                shown = terminal.received()
+            finally:
+                terminal.close()
+            if codefile.exists():
+                return Result(int(codefile.read_bytes()), outfile.read_bytes(), b"")
+        if attempt == 2 or b"error 1359" not in shown:
+            raise RuntimeError(f"the launcher failed: {shown!r}")
+        log_retry(f"the launcher on a console, {command_line!r},")
+    raise AssertionError("not reached")
 
 
 def chronex_line(tail: bytes, exe=CHRONEX) -> bytes:
@@ -226,10 +260,10 @@ def run_chronex(tail: bytes, *, exe=CHRONEX, **kwargs) -> Result:
 
 
 def copy_program(name: str, source=CHRONEX) -> Path:
-    """A copy of a program under another file name, in a folder of the calling test module's own:
-    modules run at the same time (ctest -j) and copy to the same names, and one must never
-    overwrite a file that the other is running."""
-    folder = SCRATCH / "copies" / sys._getframe(1).f_globals["__name__"]
+    """A copy of a program under another file name, in the process's scratch folder: modules run
+    at the same time (ctest -j) and copy to the same names, and one must never overwrite a file
+    that the other is running."""
+    folder = SCRATCH / "copies"
     folder.mkdir(parents=True, exist_ok=True)
     target = folder / name
     shutil.copyfile(source, target)
@@ -351,6 +385,7 @@ def make_scratch_prefix(prefix: Path, source=PREFIX) -> Path:
     remove_scratch_prefix ends that and removes the copy."""
     init_prefix(source)
     remove_scratch_prefix(prefix)
+    prefix.parent.mkdir(parents=True, exist_ok=True)
     copy_prefix(source, prefix)
     init_prefix(prefix)
     return prefix
@@ -372,11 +407,19 @@ def show(data: bytes) -> str:
 
 
 class WineTestCase(unittest.TestCase):
-    """A test case whose prefix is ready before its first test runs."""
+    """A test case whose prefix is ready before its first test runs. A test it skips is noted for
+    tools/test's summary, with the reason."""
 
     @classmethod
     def setUpClass(cls):
         init_prefix()
+
+    def run(self, result=None):
+        skipped = len(result.skipped) if result is not None else 0
+        outcome = super().run(result)
+        for test, reason in (result.skipped[skipped:] if result is not None else []):
+            note(f"skipped {test.id()}: {reason}")
+        return outcome
 
     def assertBytes(self, actual: bytes, expected: bytes, what="output"):
         if actual != expected:
@@ -407,51 +450,85 @@ def wait_for(condition, timeout=DEFAULT_TIMEOUT / 2):
 
 
 class TaggedRunTestCase(WineTestCase):
-    """Runs of chronex that a test watches from outside while they go on: each test has a scratch
-    folder (self.folder), a tag to put on the command line of the processes of its run (self.tag),
-    and a file the command makes once it has started (self.started). Every process that carries
-    the tag is killed after the test, so that a failed test leaves nothing running."""
+    """Runs of chronex that a test watches while they go on, the one way to run chronex at a
+    terminal. Each test has:
+
+    - self.folder, a scratch folder of its own, removed after the test;
+    - self.tag, which names the folder and so is on the command line of every Wine process of a
+      run (the launcher's arguments name the folder; a command can carry it with emit's pad:);
+      every process that carries it is killed after the test, so a failed test leaves nothing
+      running;
+    - self.started, a file a command makes once it has started (emit's touch:);
+    - self.release, a file the test makes once it has checked what it watched (self.release_run(),
+      and always after the test): a command waits for it (emit's waitfor:) rather than sleeping
+      through a window of time that a loaded machine can close.
+
+    launch() starts chronex from the launcher; finished() waits for its end. With terminal=True
+    the run is in a terminal of its own (terminal.Terminal, tmux): self.terminal shows its screen
+    and self.ctrl_c() types Ctrl+C there."""
 
     def setUp(self):
-        SCRATCH.mkdir(parents=True, exist_ok=True)
-        self.folder = Path(tempfile.mkdtemp(dir=SCRATCH))
         self.tag = f"run-{uuid.uuid4().hex}".encode()
+        self.folder = SCRATCH / self.tag.decode()
+        self.folder.mkdir(parents=True)
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
         self.started = self.folder / "started"
+        self.release = self.folder / "release"
+        self.terminal = None
 
     def tearDown(self):
+        self.release_run()
         for pid in tagged_processes(self.tag):
             try:
                 os.kill(int(pid), 9)
             except OSError:
                 pass
 
-    def launch(self, tail: bytes, *launcher_args: str, exe=CHRONEX, prefix=PREFIX,
-               terminal=False) -> subprocess.Popen:
-        """Starts exe with tail from the launcher, its standard output and error into files
-        (self.folder/out, err), the whole exit code into self.folder/code. With terminal, Wine
-        runs in a pseudo-terminal whose controlling end is self.master."""
+    def release_run(self):
+        self.release.touch()
+
+    def launch(self, tail: bytes, *launcher_args: str, exe=CHRONEX, prefix=None,
+               locale=DEFAULT_LOCALE, env=None, terminal=False, stdout=True, stderr=True,
+               width=120, height=30):
+        """Starts exe with tail from the launcher, its standard output and error into the files
+        self.folder/out and err (unless stdout or stderr is False: then that stream is the
+        launcher's own, the terminal's), the whole exit code into self.folder/code. env adds to
+        the environment. Without terminal, Wine runs with no console and the result is the
+        process (subprocess.Popen); with it, Wine runs in a terminal of width x height, which is
+        the result and self.terminal."""
+        prefix = prefix if prefix is not None else prefix_for(locale)
+        for name in ("code", "out", "err"):  # a run before this one's
+            (self.folder / name).unlink(missing_ok=True)
         cmdfile = self.folder / "line.cmdline"
         cmdfile.write_bytes(chronex_line(tail, exe))
         args = [str(WINE_RUN), "--prefix", str(prefix), str(LAUNCH), "-cmdfile", winpath(cmdfile),
-                "-stdout", winpath(self.folder / "out"), "-stderr", winpath(self.folder / "err"),
-                "-codefile", winpath(self.folder / "code"), *launcher_args]
+                "-codefile", winpath(self.folder / "code")]
+        if stdout:
+            args += ["-stdout", winpath(self.folder / "out")]
+        if stderr:
+            args += ["-stderr", winpath(self.folder / "err")]
+        args += launcher_args
         if not terminal:
             return subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL, env=wine_env(prefix=prefix))
-        self.master, slave = pty.openpty()
-        self.addCleanup(os.close, self.master)
-        try:
-            # A session of its own with the terminal as its controlling one: the terminal's
-            # Ctrl+C reaches Wine as SIGINT, and Wine makes it a console event.
-            return subprocess.Popen(
-                args, stdin=slave, stdout=slave, stderr=slave, env=wine_env(prefix=prefix),
-                start_new_session=True,
-                preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
-        finally:
-            os.close(slave)
+                                    stderr=subprocess.DEVNULL, env=wine_env(locale, prefix, env))
+        self.terminal = Terminal(args, wine_env(locale, prefix, env), width=width, height=height)
+        self.addCleanup(self.terminal.close)
+        return self.terminal
 
-    def finished(self, process: subprocess.Popen):
-        """The launched run's exit code (all 32 bits), standard output and standard error."""
-        process.wait(timeout=DEFAULT_TIMEOUT)
-        read = lambda name: (self.folder / name).read_bytes()
-        return int(read("code")), read("out"), read("err")
+    def ctrl_c(self):
+        """Ctrl+C typed at the run's terminal."""
+        self.terminal.ctrl_c()
+
+    def finished(self, run=None):
+        """The launched run's exit code (all 32 bits), standard output and standard error (empty
+        where the stream was not a file), once the launcher has ended."""
+        code = self.folder / "code"
+        if isinstance(run, subprocess.Popen):
+            run.wait(timeout=DEFAULT_TIMEOUT)
+        elif not wait_for(code.exists, DEFAULT_TIMEOUT):
+            self.fail(f"the run did not end; the screen: {self.terminal.screen_text()!r}")
+        self.assertTrue(code.exists(), "the launcher wrote no exit code")
+        def read(name):
+            path = self.folder / name
+            return path.read_bytes() if path.exists() else b""
+        return int(code.read_bytes()), read("out"), read("err")

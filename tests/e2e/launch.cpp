@@ -22,12 +22,12 @@
 // line of characters that no ANSI code page holds, as a Unicode console or a shortcut gives it.
 // -killwhen ends the program by TerminateProcess (exit code 252) as soon as FILE exists.
 // -codefile writes the program's whole 32-bit exit code there in decimal (the launcher's own exit
-// code reaches Linux cut to 8 bits). -ctrlc 1 keeps the launcher running through a Ctrl+C meant
-// for the program (a handler that returns TRUE; the flag that ignores Ctrl+C would be passed on to
-// the program). -heldpipe gives the program the write end of a pipe of the launcher's own,
-// inheritable but none of its standard handles, as a parent that reads a log to its end does; once
-// the program has ended, FILE gets "held" when some process still holds that end 5 s later, and
-// "free" as soon as none does.
+// code reaches Linux cut to 8 bits), all at once: the file appears only whole. -ctrlc 1 keeps the
+// launcher running through a Ctrl+C meant for the program (a handler that returns TRUE; the flag
+// that ignores Ctrl+C would be passed on to the program). -heldpipe gives the program the write end
+// of a pipe of the launcher's own, inheritable but none of its standard handles, as a parent that
+// reads a log to its end does; once the program has ended, FILE gets "held" when some process
+// still holds that end 5 s later, and "free" as soon as none does.
 #include <windows.h>
 
 #include <cstdio>
@@ -208,10 +208,13 @@ int main(int argc, char** argv) {
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
   if (codeFile) {
-    FILE* f = std::fopen(codeFile, "w");
+    // Written beside it, then renamed: a test that waits for the file never reads half of it.
+    std::string part = std::string(codeFile) + ".part";
+    FILE* f = std::fopen(part.c_str(), "w");
     if (!f) return Fail("fopen");
     std::fprintf(f, "%lu", code);
     std::fclose(f);
+    if (!MoveFileExA(part.c_str(), codeFile, MOVEFILE_REPLACE_EXISTING)) return Fail("MoveFileExA");
   }
   CloseHandle(process.hProcess);
   if (heldPipeFile) {

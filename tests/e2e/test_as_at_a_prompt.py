@@ -7,15 +7,12 @@ ones chronex means: a leading CMD /C pair is dropped, a line that is one quoted 
 what is inside unless it names a program, and the ends are trimmed; for those the prompt runs the
 line chronex runs."""
 
-import shlex
 import shutil
-import subprocess
-import tempfile
 import unittest
 from pathlib import Path
 
-from harness import (BUILD, DEFAULT_TIMEOUT, EMIT, LAUNCH, PREFIX, SCRATCH, WINE_RUN,
-                     WineTestCase, interpreter_folder, run_chronex, wine_env, winpath)
+from harness import (BUILD, EMIT, SCRATCH, WineTestCase, interpreter_folder, run_chronex,
+                     run_on_console, winpath)
 from test_report import checked_report
 
 # The interpreter chronex runs under WoW64: the native one, which a 32-bit launcher reaches as
@@ -35,19 +32,11 @@ COPY = {"a.txt": b"A\r\n", "b.txt": b"B\r\n", "a+b.txt": b"A plus B\r\n"}
 
 
 def run_at_prompt(line: bytes, cwd: Path, env=None):
-    """Runs CMD.EXE /S /C "<line>" with a console (under a pseudo-terminal), its standard output
-    and standard error into one file; gives back that file's bytes and the exit code."""
-    with tempfile.TemporaryDirectory(dir=SCRATCH) as folder:
-        cmdfile, outfile, codefile = (Path(folder) / name for name in ("line", "out", "code"))
-        cmdfile.write_bytes(PROMPT + b' /S /C "' + line + b'"')
-        inner = shlex.join([str(WINE_RUN), "--prefix", str(PREFIX), str(LAUNCH),
-                            "-cmdfile", winpath(cmdfile), "-stdout", winpath(outfile),
-                            "-stderr", winpath(outfile), "-codefile", winpath(codefile)])
-        subprocess.run(["script", "-qec", inner, "/dev/null"], cwd=cwd, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       timeout=DEFAULT_TIMEOUT, env=wine_env(extra=env))
-        code = int(codefile.read_text())
-        return outfile.read_bytes(), code - (1 << 32) if code >= 1 << 31 else code
+    """Runs CMD.EXE /S /C "<line>" with a console (at a terminal), its standard output and
+    standard error into one file; gives back that file's bytes and the exit code."""
+    result = run_on_console(PROMPT + b' /S /C "' + line + b'"', stderr_too=True, cwd=cwd, env=env)
+    code = result.code
+    return result.out, code - (1 << 32) if code >= 1 << 31 else code
 
 
 def plant(folder: Path, files: dict):

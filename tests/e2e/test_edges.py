@@ -1,97 +1,47 @@
 """The report at the edges of a run: the report shown on a console whose characters take more than
 one byte, and a Ctrl+C that comes while the command is being started.
 
-A person sees the console through a terminal: these tests run Wine in a pseudo-terminal of their
-own (wide, so that no line wraps) and read what reaches the terminal, as the screen shows it.
+A person sees the console through a terminal: these tests run chronex at a terminal of the
+fixture's (wide, so that no line wraps) and read what reaches it, as the screen shows it.
 """
 
-import fcntl
-import os
-import pty
 import re
-import select
-import struct
-import subprocess
-import tempfile
-import termios
-import time
 import unittest
 from pathlib import Path
 
-from harness import (BUILD, DEFAULT_TIMEOUT, LAUNCH, PREFIX, SCRATCH, WINE_RUN, TaggedRunTestCase,
-                     WineTestCase, chronex_line, emit_line, prefix_for, tagged_processes, wait_for,
-                     wine_env, winpath)
+from harness import (BUILD, INTERRUPTED, INTERRUPTED_CODE, TaggedRunTestCase, emit_line,
+                     tagged_processes, wait_for, winpath)
 from test_report import checked_report
 
 # What a terminal does rather than shows: control sequences (the console hides the cursor while it
 # writes, and shows it again after each write), and the carriage return of every line end.
 CONTROL = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]|\r")
+# The report's last line, the end of what a run writes to the terminal.
+LAST_LINE = re.compile(rb"ERRORLEVEL = -?\d+ \[-?\d+\]")
 
-INTERRUPTED = -1073741510  # 0xC000013A
-# chronex, but for a pause of 3 s between the interpreter's creation and its start (tests/CMakeLists.txt).
+# chronex, but for a pause between the interpreter's creation and its start, until a Ctrl+C comes
+# or the file CHRONEX_START_PAUSE_FILE names exists (tests/CMakeLists.txt).
 CHRONEX_PAUSE = BUILD / "chronexpause.exe"
 
 
-class Terminal:
-    """Wine under a pseudo-terminal of 1000 columns: a console for the programs it runs, whose
-    screen is what the terminal receives."""
-
-    def __init__(self, args, locale):
-        self.master, slave = pty.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 1000, 0, 0))
-        try:
-            self.process = subprocess.Popen(
-                args, stdin=slave, stdout=slave, stderr=slave, env=wine_env(locale),
-                start_new_session=True,
-                preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
-        finally:
-            os.close(slave)
-        self.screen = b""
-
-    def read_until(self, wanted: bytes, timeout=DEFAULT_TIMEOUT) -> bool:
-        """Reads what the terminal receives until wanted has come or the terminal has closed."""
-        deadline = time.monotonic() + timeout
-        while wanted not in self.screen and time.monotonic() < deadline:
-            # A process that keeps the terminal open without writing must not hold the test.
-            if not select.select([self.master], [], [], 0.1)[0]:
-                continue
-            try:
-                piece = os.read(self.master, 65536)
-            except OSError:  # every program on the terminal has ended
-                break
-            if not piece:
-                break
-            self.screen += piece
-        return wanted in self.screen
-
-    def finish(self) -> bytes:
-        """Everything the terminal receives until it closes, the programs on it ended."""
-        self.read_until(b"\0never\0")
-        self.process.wait(timeout=DEFAULT_TIMEOUT)
-        os.close(self.master)
-        return self.screen
-
-
-class ConsoleCharactersTest(WineTestCase):
+class ConsoleCharactersTest(TaggedRunTestCase):
     def shown(self, tail: bytes, code_page: int, locale="en_US.UTF-8") -> str:
-        """What a terminal shows of chronex's report, standard output the console in this
-        code page."""
-        SCRATCH.mkdir(parents=True, exist_ok=True)
-        folder = Path(tempfile.mkdtemp(dir=SCRATCH))
-        (folder / "line.cmdline").write_bytes(chronex_line(tail))
-        terminal = Terminal([str(WINE_RUN), "--prefix", str(prefix_for(locale)), str(LAUNCH),
-                             "-cmdfile", winpath(folder / "line.cmdline"), "-conscp",
-                             str(code_page), "-codefile", winpath(folder / "code")], locale)
-        screen = terminal.finish()
-        self.assertEqual((folder / "code").read_bytes(), b"0")
-        return CONTROL.sub("", screen.decode("utf-8", errors="replace"))
+        """What a terminal receives of chronex's report, standard output the console in this
+        code page, its control sequences left out."""
+        self.launch(tail, "-conscp", str(code_page), locale=locale, terminal=True, stdout=False,
+                    stderr=False, width=1000)
+        self.assertEqual(self.finished()[0], 0)
+        # The terminal's bytes are recorded as they pass: the last may come after the end.
+        received = wait_for(lambda: LAST_LINE.search(self.terminal.received())
+                            and self.terminal.received())
+        self.assertTrue(received, f"no whole report: {self.terminal.received()!r}")
+        return CONTROL.sub("", received.decode("utf-8", errors="replace"))
 
     def test_characters_across_the_buffers_show_whole(self):
         # The captured output at a UTF-8 console: x and 200 e-acute (the 128th begins at byte
         # 255 of the line), then 100 euro signs of three bytes (the 86th begins at byte 255).
         # Typed from a file: the interpreter refuses a command line that long.
-        SCRATCH.mkdir(parents=True, exist_ok=True)
-        text = Path(tempfile.mkdtemp(dir=SCRATCH)) / "text.txt"
+        text = self.folder / "text.txt"
         text.write_bytes(("x" + "é" * 200 + "\r\n" + "€" * 100).encode("utf-8"))
         screen = self.shown(b"type " + winpath(text).encode(), 65001)
         self.assertNotIn("\ufffd", screen)
@@ -119,29 +69,39 @@ class EarlyInterruptTest(TaggedRunTestCase):
                 pass
         return False
 
+    def launch_paused(self, tail: bytes):
+        """chronexpause at a terminal, paused once it has made the interpreter until a Ctrl+C
+        comes or the test makes self.release."""
+        return self.launch(tail, "-ctrlc", "1", exe=CHRONEX_PAUSE, terminal=True,
+                           env={"CHRONEX_START_PAUSE_FILE": winpath(self.release)})
+
     def test_ctrl_c_before_the_interpreter_runs_keeps_the_command_from_running(self):
-        # The interpreter exists, suspended, for 3 s before it is let run: a Ctrl+C then ends it
-        # before the command has done anything, and the report comes as for any interruption.
+        # The interpreter exists, suspended: a Ctrl+C then ends it before the command has done
+        # anything, and the report comes as for any interruption.
         tail = emit_line("pad:" + self.tag.decode(), "touch:" + winpath(self.started),
                          "out:" + b"ran".hex())
-        (self.folder / "line.cmdline").write_bytes(chronex_line(tail, CHRONEX_PAUSE))
-        terminal = Terminal([str(WINE_RUN), "--prefix", str(PREFIX), str(LAUNCH), "-cmdfile",
-                             winpath(self.folder / "line.cmdline"), "-stdout",
-                             winpath(self.folder / "out"), "-stderr", winpath(self.folder / "err"),
-                             "-codefile", winpath(self.folder / "code"), "-ctrlc", "1"],
-                            "en_US.UTF-8")
+        self.launch_paused(tail)
         self.assertTrue(wait_for(self.interpreter_made), "no interpreter was made")
-        os.write(terminal.master, b"\x03")
-        terminal.finish()
-        read = lambda name: (self.folder / name).read_bytes()
-        self.assertEqual(int(read("code")), 0xC000013A)
-        parts = checked_report(self, read("out"), INTERRUPTED, name=b"CHRONEXPAUSE")
+        self.ctrl_c()
+        code, out, err = self.finished()
+        self.assertEqual(code, INTERRUPTED_CODE)
+        parts = checked_report(self, out, INTERRUPTED, name=b"CHRONEXPAUSE")
         self.assertEqual((parts["output"], parts["status"]), (b"", str(INTERRUPTED).encode()))
-        self.assertBytes(read("err"), b"CHRONEXPAUSE: the run was interrupted by Ctrl+C: the "
-                                      b"command and the processes it started were ended\r\n",
-                         "standard error")
+        self.assertBytes(err, b"CHRONEXPAUSE: the run was interrupted by Ctrl+C: the command and "
+                              b"the processes it started were ended\r\n", "standard error")
         self.assertFalse(self.started.exists(), "the command ran")
         self.assertTrue(wait_for(lambda: not tagged_processes(self.tag)), "processes left")
+
+    def test_released_without_a_ctrl_c_the_command_runs(self):
+        # The test build itself runs commands: what keeps the command above from running is the
+        # Ctrl+C.
+        tail = emit_line("pad:" + self.tag.decode(), "out:" + b"ran".hex())
+        self.launch_paused(tail)
+        self.assertTrue(wait_for(self.interpreter_made), "no interpreter was made")
+        self.release_run()
+        code, out, err = self.finished()
+        self.assertEqual((code, err), (0, b""))
+        self.assertEqual(checked_report(self, out, 0, name=b"CHRONEXPAUSE")["output"], b"ran")
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@ import unittest
 from harness import (BUILD, PREFIX, PREFIX32, SCRATCH, TaggedRunTestCase, WineTestCase,
                      emit_line, emit_pattern, interpreter_folder, make_scratch_prefix,
                      prefer_native_cmd, remove_scratch_prefix, run_chronex, system_folder,
-                     tagged_processes, wait_for)
+                     tagged_processes, wait_for, winpath)
 from test_report import report_pattern
 
 NO_CMD_PREFIX = SCRATCH / "prefix-no-cmd"
@@ -69,10 +69,11 @@ class CutOutputTest(WineTestCase):
 class MemoryRefusedTest(TaggedRunTestCase):
     def test_the_tree_ends_the_output_so_far_is_reported_and_exit_code_2(self):
         # The command writes past the budget, so that the temporary file is made (and memory
-        # refused), then would sleep long; so would the process it leaves running.
-        tag = self.tag.decode()
-        process = self.launch(emit_line(f"spawn:pad:{tag},sleep:30000", "pattern:200000",
-                                        f"pad:{tag}", "sleep:30000"), exe=CHRONEXNOMEM)
+        # refused), then would wait for the test's release; so would the process it leaves
+        # running.
+        tag, release = self.tag.decode(), "waitfor:" + winpath(self.release)
+        process = self.launch(emit_line(f"spawn:pad:{tag},{release}", "pattern:200000",
+                                        f"pad:{tag}", release), exe=CHRONEXNOMEM)
         code, out, err = self.finished(process)
         self.assertEqual(code, 2, err)
         parts = report_pattern(b"CHRONEXNOMEM", b":").match(out)

@@ -104,7 +104,7 @@ class InheritedHandlesTest(TaggedRunTestCase):
         # background process.
         held = self.folder / "held"
         background = "spawn:pad:" + self.tag.decode() + ",touch:" + winpath(self.started) + \
-            ",sleep:30000"
+            ",waitfor:" + winpath(self.release)
         process = self.launch(emit_line(background, "out:" + hexed(b"done")),
                               "-heldpipe", winpath(held))
         code, out, err = self.finished(process)

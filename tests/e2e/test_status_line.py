@@ -2,22 +2,22 @@
 when that is the console, rewritten once a second, cut to the console's width, taken back before
 the report goes on, and never written anywhere else.
 
-chronex runs from the tests' launcher in the pane, which hands it a file as standard output or
-standard error where a test asks for one, and writes its whole exit code to a file.
+chronex runs at the fixture's terminal, from the tests' launcher, which hands it a file as
+standard output or standard error where a test asks for one. The command writes hello and waits
+for a file the test makes once it has seen what it looks for: however slowly the machine goes, the
+run lasts until the test has looked.
 """
 
-import tempfile
-import time
+import re
 import unittest
-from pathlib import Path
 
-from harness import (DEFAULT_TIMEOUT, LAUNCH, PREFIX, SCRATCH, WINE_RUN, WineTestCase,
-                     chronex_line, emit_line, wine_env, winpath)
+from harness import INTERRUPTED, INTERRUPTED_CODE, TaggedRunTestCase, emit_line, winpath
 from terminal import Terminal
 from test_report import checked_report
 
-INTERRUPTED = -1073741510  # 0xC000013A
 HELLO = "out:" + b"hello\r\n".hex()
+# The status line of a run that has written hello and a line end, its seconds as a group.
+STATUS = re.compile(r"CHRONEX : running 00:00:(\d\d) \. 7 bytes captured")
 
 
 def status_at(seconds: int) -> str:
@@ -31,85 +31,101 @@ def report_bytes(screen: str) -> bytes:
     return screen.replace("\n", "\r\n").encode() + b"\r\n"
 
 
-class StatusLineTest(WineTestCase):
+def elapsed_ms(elapsed: bytes) -> int:
+    hours, minutes, seconds = elapsed.split(b":")
+    return (int(hours) * 3600 + int(minutes) * 60) * 1000 + round(float(seconds) * 1000)
+
+
+class StatusLineTest(TaggedRunTestCase):
     def setUp(self):
-        SCRATCH.mkdir(parents=True, exist_ok=True)
-        self.folder = Path(tempfile.mkdtemp(dir=SCRATCH))
+        super().setUp()
         self.code_file = self.folder / "code"
 
-    def run_in_terminal(self, tail: bytes, *, stdout=False, stderr=False, width=120, height=30,
+    def waiting(self) -> bytes:
+        """The command: hello, then a wait for the test's release."""
+        return emit_line(HELLO, "waitfor:" + winpath(self.release))
+
+    def run_in_terminal(self, tail: bytes, *, stdout=False, stderr=False, width=300, height=30,
                         ctrl_c=False) -> Terminal:
-        """Starts chronex with tail in a new terminal; stdout or stderr sends that stream into
-        self.folder/out or err. Cleaned up after the test."""
-        cmdfile = self.folder / "line.cmdline"
-        cmdfile.write_bytes(chronex_line(tail))
-        command = [WINE_RUN, "--prefix", PREFIX, LAUNCH, "-cmdfile", winpath(cmdfile),
-                   "-codefile", winpath(self.code_file)]
-        if stdout:
-            command += ["-stdout", winpath(self.folder / "out")]
-        if stderr:
-            command += ["-stderr", winpath(self.folder / "err")]
-        if ctrl_c:
-            command += ["-ctrlc", "1"]
-        terminal = Terminal(command, wine_env(), width=width, height=height)
-        self.addCleanup(terminal.close)
-        return terminal
+        """Starts chronex with tail in a new terminal, by default wide enough for the report's
+        command line (which names the test's folder) on one row; stdout or stderr sends that
+        stream into self.folder/out or err."""
+        return self.launch(tail, *(["-ctrlc", "1"] if ctrl_c else []), terminal=True,
+                           stdout=stdout, stderr=stderr, width=width, height=height)
 
-    def finished(self, terminal: Terminal) -> int:
-        """chronex's exit code, once it has ended; the screen is then final."""
-        deadline = time.monotonic() + DEFAULT_TIMEOUT
-        while not (self.code_file.exists() and self.code_file.read_bytes()):
-            self.assertLess(time.monotonic(), deadline, f"no end: {terminal.screen_text()!r}")
-            time.sleep(0.05)
-        return int(self.code_file.read_bytes())
+    def finished(self, terminal=None) -> int:
+        """chronex's exit code, once it has ended."""
+        return super().finished()[0]
 
-    def assertStatusShown(self, terminal: Terminal, expected: str) -> str:
-        screen = terminal.wait_for_screen(lambda text: expected in text, DEFAULT_TIMEOUT / 2)
-        self.assertIsNotNone(screen, f"never shown: {expected!r}; last screen "
+    def screen_when(self, terminal: Terminal, condition, what: str) -> str:
+        screen = terminal.wait_for_screen(condition, 30)
+        self.assertIsNotNone(screen, f"never shown: {what}; last screen "
                                      f"{terminal.screen_text()!r}")
         return screen
 
+    def status_after(self, terminal: Terminal, after: int, width=None) -> int:
+        """Waits for the status of a second later than `after` and checks that it is all the
+        screen shows, cut to width less one column: one row, where the cursor stood. Its
+        second."""
+        def later(text):
+            found = STATUS.search(text) if width is None else re.search(r"00:00:(\d\d)", text)
+            return found is not None and int(found.group(1)) > after
+        screen = self.screen_when(terminal, later, f"a status after second {after}")
+        seconds = int(re.search(r"00:00:(\d\d)", screen).group(1))
+        line = status_at(seconds) if width is None else status_at(seconds)[:width - 1]
+        self.assertEqual(screen, line + "\n")
+        return seconds
+
     def test_stdout_into_a_file_shows_the_status_and_leaves_nothing_behind(self):
-        terminal = self.run_in_terminal(emit_line(HELLO, "sleep:4000"), stdout=True)
-        screen = self.assertStatusShown(terminal, status_at(2))
-        # The line alone, on the row where the cursor stood.
-        self.assertEqual(screen, status_at(2) + "\n")
-        self.assertEqual(self.finished(terminal), 0)
-        self.assertEqual(terminal.screen_text(), "")
+        terminal = self.run_in_terminal(self.waiting(), stdout=True)
+        # Rewritten in place a second later.
+        self.status_after(terminal, self.status_after(terminal, 0))
+        self.release_run()
+        self.assertEqual(self.finished(), 0)
+        self.screen_when(terminal, lambda text: text == "", "an empty screen")
         parts = checked_report(self, (self.folder / "out").read_bytes(), 0)
         self.assertEqual((parts["output"], parts["status"]), (b"hello\r\n", b"0"))
 
     def test_stdout_and_stderr_the_console_end_with_the_report_exactly(self):
-        terminal = self.run_in_terminal(emit_line(HELLO, "sleep:4000"))
-        self.assertStatusShown(terminal, status_at(2))
-        self.assertEqual(self.finished(terminal), 0)
-        screen = terminal.screen_text()
+        terminal = self.run_in_terminal(self.waiting())
+        self.screen_when(terminal, STATUS.search, "a status")
+        self.release_run()
+        self.assertEqual(self.finished(), 0)
+        screen = self.screen_when(terminal, lambda text: "ERRORLEVEL" in text, "the report")
         self.assertNotIn("running", screen)
         parts = checked_report(self, report_bytes(screen), 0)
         self.assertEqual((parts["output"], parts["status"]), (b"hello\r\n", b"0"))
 
     def test_stderr_into_a_file_gets_no_status_at_all(self):
+        # A run of known length, well past the second after which a status would show.
         terminal = self.run_in_terminal(emit_line(HELLO, "sleep:3000"), stderr=True)
-        self.assertEqual(self.finished(terminal), 0)
+        self.assertEqual(self.finished(), 0)
+        screen = self.screen_when(terminal, lambda text: "ERRORLEVEL" in text, "the report")
         # Nothing of a status ever reached the terminal, not even for a moment.
         self.assertNotIn(b"running", terminal.received())
         self.assertEqual((self.folder / "err").read_bytes(), b"")
-        checked_report(self, report_bytes(terminal.screen_text()), 0)
+        checked_report(self, report_bytes(screen), 0)
 
     def test_a_command_shorter_than_a_second_shows_nothing(self):
-        terminal = self.run_in_terminal(emit_line(HELLO, "sleep:300"))
-        self.assertEqual(self.finished(terminal), 0)
-        self.assertNotIn(b"running", terminal.received())
-        checked_report(self, report_bytes(terminal.screen_text()), 0)
+        # Whether the run took less than a second is the report's to say (the status line and
+        # the elapsed time read one clock): a run that a loaded machine made longer shows
+        # nothing of the rule, and is made again.
+        for _ in range(3):
+            terminal = self.run_in_terminal(emit_line(HELLO), stdout=True)
+            self.assertEqual(self.finished(), 0)
+            parts = checked_report(self, (self.folder / "out").read_bytes(), 0)
+            if elapsed_ms(parts["elapsed"]) < 1000:
+                self.assertNotIn(b"running", terminal.received())
+                return
+        self.skipTest("three runs of a command that ends at once each took a second or more")
 
     def test_cut_to_the_console_width_less_one_column(self):
-        terminal = self.run_in_terminal(emit_line(HELLO, "sleep:3000"), stdout=True, width=29)
-        # 28 columns, on one row: no wrap.
-        self.assertStatusShown(terminal, status_at(1)[:28])
-        screen = terminal.wait_for_screen(lambda text: "00:00:02" in text, DEFAULT_TIMEOUT / 2)
-        self.assertEqual(screen, status_at(2)[:28] + "\n")
-        self.assertEqual(self.finished(terminal), 0)
-        self.assertEqual(terminal.screen_text(), "")
+        terminal = self.run_in_terminal(self.waiting(), stdout=True, width=29)
+        # 28 columns, on one row: no wrap, also once rewritten.
+        self.status_after(terminal, self.status_after(terminal, 0, width=29), width=29)
+        self.release_run()
+        self.assertEqual(self.finished(), 0)
+        self.screen_when(terminal, lambda text: text == "", "an empty screen")
 
     def test_a_line_echoed_on_the_console_ends_the_status_where_it_stands(self):
         # A command that reads the console echoes what is typed there, Enter included, and the
@@ -130,21 +146,22 @@ class StatusLineTest(WineTestCase):
                 terminal = self.run_in_terminal(
                     emit_line(*before, HELLO, f"waitfor:{winpath(go)}", echo, "sleep:2500"),
                     stdout=True, height=height)
-                self.assertStatusShown(terminal, status_at(1))
+                self.screen_when(terminal, STATUS.search, "a status")
                 go.touch()
                 self.assertEqual(self.finished(terminal), 0)
                 # The echo where it was written, after the status, which is gone.
-                self.assertEqual(terminal.screen_text(), " " * len(status_at(1)) + typed + "\n")
+                blanked = " " * len(status_at(1)) + typed + "\n"
+                self.screen_when(terminal, lambda text: text == blanked, repr(blanked))
                 self.assertNotIn(b"running", terminal.received().partition(typed.encode())[2])
                 parts = checked_report(self, (self.folder / "out").read_bytes(), 0)
                 self.assertEqual(parts["output"], b"hello\r\n")
 
     def test_ctrl_c_during_the_status_erases_it_before_the_report(self):
-        terminal = self.run_in_terminal(emit_line(HELLO, "sleep:8000"), ctrl_c=True)
-        self.assertStatusShown(terminal, status_at(1))
-        terminal.ctrl_c()
-        self.assertEqual(self.finished(terminal), 0xC000013A)
-        screen = terminal.screen_text()
+        terminal = self.run_in_terminal(self.waiting(), ctrl_c=True)
+        self.screen_when(terminal, STATUS.search, "a status")
+        self.ctrl_c()
+        self.assertEqual(self.finished(), INTERRUPTED_CODE)
+        screen = self.screen_when(terminal, lambda text: "were ended" in text, "the report")
         self.assertNotIn("running", screen)
         report, _, after = screen.partition("ERRORLEVEL = ")
         line, _, rest = after.partition("\n")

@@ -15,6 +15,7 @@ import subprocess
 import tempfile
 import time
 import unittest
+from pathlib import Path
 
 from harness import (BUILD, DEFAULT_TIMEOUT, LAUNCH, PREFIX, SCRATCH, WINE_RUN,
                      WineTestCase, chronex_line, chronex_line_with_temp, emit_line, emit_pattern,
@@ -329,7 +330,6 @@ class OutputClosedTest(StressTestCase):
 
     def test_standard_output_closed_by_its_reader(self):
         size = MB
-        tail = emit_line("sleep:300", f"pattern:{size}", "exit:3")
         cases = [
             # bytes of the output read before the close (None: only items 1 to 3, while the
             # command still runs), standard error closed as well
@@ -339,13 +339,21 @@ class OutputClosedTest(StressTestCase):
         ]
         for output_read, close_stderr in cases:
             with self.subTest(output_read=output_read, close_stderr=close_stderr):
+                # The command writes only once the test lets it: after the close, or before the
+                # test reads some of the output.
+                go = Path(tempfile.mkdtemp(dir=SCRATCH)) / "go"
+                self.addCleanup(go.touch)
+                tail = emit_line("waitfor:" + winpath(go), f"pattern:{size}", "exit:3")
                 with self.popen_chronex(tail, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE) as process:
                     head = b"".join(process.stdout.readline() for _ in range(4))
+                    if output_read:
+                        go.touch()
                     got = process.stdout.read(output_read) if output_read else b""
                     process.stdout.close()
                     if close_stderr:
                         process.stderr.close()
+                    go.touch()
                     code = process.wait(timeout=DEFAULT_TIMEOUT)
                     err = b"" if close_stderr else process.stderr.read()
                 self.assertEqual(code, 217, err)

@@ -192,11 +192,18 @@ TEST_F(ChannelTest, AFailedReadEndsTheTextWhereItFailed) {
     std::fill(bytes, bytes + count, 'a');
     return offset < 70000;
   };
-  for (uint32_t codePage : {0u, CodePageUtf8}) {
+  // Read in pieces of 65536 bytes: the third, from 131072, fails. Written as they are, the two
+  // pieces read go out; converted a line at a time, nothing of the line the failure cuts does.
+  struct Case {
+    uint32_t codePage;
+    uint64_t written;
+  } cases[] = {{0u, 131072}, {CodePageUtf8, 0}};
+  for (const Case& c : cases) {
+    uint32_t codePage = c.codePage;
     HandedOver.clear();
     BindChannel(channel, nullptr, codePage, "test channel");
     uint64_t written = WriteMixedSource(channel, source);
-    EXPECT_LT(written, 200000u);
+    EXPECT_EQ(written, c.written) << codePage;
     EndLine(channel);
     std::string all;
     for (const std::string& piece : HandedOver) all += piece;

@@ -20,12 +20,38 @@ std::string Directory() {
   return p.substr(0, p.find_last_of('\\'));
 }
 
-// A folder of the build tree for the copies the tests make.
-std::string Scratch() {
-  std::string path = Directory() + "\\scratch";
-  CreateDirectoryA(path.c_str(), nullptr);
-  return path;
+// Removes the folder and all it holds.
+void RemoveTree(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      std::string path = folder + "\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(path);
+      } else {
+        DeleteFileA(path.c_str());
+      }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryA(folder.c_str());
 }
+
+// A folder of the build tree's scratch for the copies a test makes, removed with them when the
+// test ends.
+struct TScratchFolder {
+  explicit TScratchFolder(const std::string& name) : Path(Directory() + "\\scratch\\" + name) {
+    CreateDirectoryA((Directory() + "\\scratch").c_str(), nullptr);
+    CreateDirectoryA(Path.c_str(), nullptr);
+  }
+  ~TScratchFolder() { RemoveTree(Path); }
+  TScratchFolder(const TScratchFolder&) = delete;
+  TScratchFolder& operator=(const TScratchFolder&) = delete;
+  const std::string Path;
+};
 
 std::string FromHex(const std::string& hex) {
   std::string out;
@@ -124,7 +150,8 @@ TEST(CommandLineProcess, TableOfCases) {
 // A copy of argdump.exe in a directory with a blank in its name, started without quotes around
 // its path through a separate application name.
 TEST(CommandLineProcess, UnquotedPathWithABlank) {
-  std::string directory = Scratch() + "\\My Tools";
+  TScratchFolder scratch("process-unquoted");
+  std::string directory = scratch.Path + "\\My Tools";
   CreateDirectoryA(directory.c_str(), nullptr);
   std::string program = directory + "\\prog.exe";
   ASSERT_TRUE(CopyFileA((Directory() + "\\argdump.exe").c_str(), program.c_str(), FALSE));
@@ -137,7 +164,8 @@ TEST(CommandLineProcess, UnquotedPathWithABlank) {
 
 // The executable's path is longer than 255 bytes: entry 0 holds its first 255.
 TEST(CommandLineProcess, ProgramPathLongerThan255Bytes) {
-  std::string directory = Scratch() + "\\long";
+  TScratchFolder scratch("process-long");
+  std::string directory = scratch.Path + "\\long";
   CreateDirectoryA(directory.c_str(), nullptr);
   std::string name = "argdump.exe";
   size_t fill = 258 - directory.size() - 1 - name.size();

@@ -19,6 +19,11 @@ TEST(StatusLineText, NameTimeAndSize) {
       {3599000, 14889780, "CHRONEX : running 00:59:59 . 14.2 MB captured"},
       // Hours count on past a day; a size just under the next unit is cut, not rounded up.
       {90000000, 1048575, "CHRONEX : running 25:00:00 . 1023.9 KB captured"},
+      // Exactly 1024 of a unit is the next unit's 1.0, at each step.
+      {1000, uint64_t{1} << 20, "CHRONEX : running 00:00:01 . 1.0 MB captured"},
+      {1000, (uint64_t{1} << 30) - 1, "CHRONEX : running 00:00:01 . 1023.9 MB captured"},
+      {1000, uint64_t{1} << 30, "CHRONEX : running 00:00:01 . 1.0 GB captured"},
+      {1000, uint64_t{1} << 40, "CHRONEX : running 00:00:01 . 1.0 TB captured"},
       {360000000, uint64_t{5} << 30, "CHRONEX : running 100:00:00 . 5.0 GB captured"},
       {1000, uint64_t{3} << 50, "CHRONEX : running 00:00:01 . 3072.0 TB captured"},
       // A time below zero (a reading before the start) shows none.

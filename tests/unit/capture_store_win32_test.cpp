@@ -1,0 +1,44 @@
+// The spill file as Windows makes it: shared with no one, inherited by no process, gone once
+// closed.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/capture_store.h"
+
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+  int length =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+  return wide;
+}
+
+TEST(SpillFileWin32, PrivateUninheritableAndGoneOnceClosed) {
+  std::string path;
+  uint32_t error = 0;
+  void* file = PlatformSpillFile.Create(&path, &error);
+  ASSERT_NE(file, nullptr) << "error " << error;
+
+  DWORD flags = 0;
+  ASSERT_TRUE(GetHandleInformation(file, &flags));
+  EXPECT_EQ(flags & HANDLE_FLAG_INHERIT, 0u) << "a process started now would inherit it";
+
+  // Whoever asks, sharing everything in return, is refused while the store holds it.
+  HANDLE other = CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD refusal = GetLastError();
+  if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+  EXPECT_EQ(other, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(refusal, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+
+  PlatformSpillFile.Close(file);
+  EXPECT_EQ(GetFileAttributesW(Wide(path).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace
