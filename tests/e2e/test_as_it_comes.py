@@ -13,7 +13,6 @@ import unittest
 from harness import (DEFAULT_TIMEOUT, LAUNCH, PREFIX, WINE_RUN, TaggedRunTestCase, chronex_line,
                      emit_line, emit_pattern, tagged_processes, wait_for, wine_env, winpath,
                      write_cmdfile)
-from terminal import Terminal
 from test_report import checked_report, moment
 from test_stress import UNHANDLED_WRITE
 
@@ -24,7 +23,6 @@ MB = 1024 * 1024
 class AsItComesTest(TaggedRunTestCase):
     def setUp(self):
         super().setUp()
-        self.go = self.folder / "go"
         self.done = self.folder / "done"
 
     def popen(self, tail: bytes, **kwargs) -> subprocess.Popen:
@@ -37,9 +35,9 @@ class AsItComesTest(TaggedRunTestCase):
                                 stderr=subprocess.PIPE, **kwargs)
 
     def first_wait_second(self) -> bytes:
-        """A command that writes first, waits for the test's file, then writes second."""
+        """A command that writes first, waits until the test releases it, then writes second."""
         return emit_line(f"pad:{self.tag.decode()}", "out:" + FIRST.hex(),
-                         f"waitfor:{winpath(self.go)}", "out:" + SECOND.hex())
+                         f"waitfor:{winpath(self.release)}", "out:" + SECOND.hex())
 
     def test_first_shows_before_second_is_written_in_a_pipe(self):
         with self.popen(self.first_wait_second()) as process:
@@ -48,7 +46,7 @@ class AsItComesTest(TaggedRunTestCase):
                 line = process.stdout.readline()
                 self.assertTrue(line, f"ended before first: {seen!r}")
                 seen += line
-            self.go.touch()
+            self.release_run()
             seen += process.stdout.read()
             err = process.stderr.read()
             self.assertEqual(process.wait(timeout=DEFAULT_TIMEOUT), 0)
@@ -60,25 +58,20 @@ class AsItComesTest(TaggedRunTestCase):
         out = self.folder / "out"
         self.assertTrue(wait_for(lambda: out.exists() and out.read_bytes().endswith(
             b"\r\n\r\n" + FIRST)), out.read_bytes() if out.exists() else b"no file")
-        self.go.touch()
+        self.release_run()
         code, out, err = self.finished(process)
         self.assertEqual((code, err), (0, b""))
         self.assertEqual(checked_report(self, out, 0)["output"], FIRST + SECOND)
 
     def test_first_shows_before_second_is_written_at_a_console_with_the_status_below(self):
-        cmdfile = self.folder / "line.cmdline"
-        cmdfile.write_bytes(chronex_line(self.first_wait_second()))
-        code_file = self.folder / "code"
-        terminal = Terminal([WINE_RUN, "--prefix", PREFIX, LAUNCH, "-cmdfile", winpath(cmdfile),
-                             "-codefile", winpath(code_file)], wine_env())
-        self.addCleanup(terminal.close)
+        terminal = self.launch(self.first_wait_second(), terminal=True, stdout=False, stderr=False)
         # The output's line, then the status line on the row below it, nothing after.
         status = re.compile(r"\n\nfirst\nCHRONEX : running 00:00:\d\d \. 7 bytes captured\n\Z")
         screen = terminal.wait_for_screen(status.search, DEFAULT_TIMEOUT / 2)
         self.assertIsNotNone(screen, terminal.screen_text())
-        self.go.touch()
-        self.assertTrue(wait_for(lambda: code_file.exists() and code_file.read_bytes()))
-        self.assertEqual(int(code_file.read_bytes()), 0)
+        self.release_run()
+        code, _, _ = self.finished()
+        self.assertEqual(code, 0)
         screen = terminal.screen_text()
         self.assertNotIn("running", screen)
         self.assertIn("\n\nfirst\nsecond\n\nCHRONEX :    Start Time :  ", screen)
