@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/front_end.h"
 #include "app/interrupt.h"
+#include "app/output_writer.h"
 #include "app/report.h"
 #include "app/run_end.h"
 #include "app/runner.h"
@@ -42,19 +43,25 @@ void TimedRun() {
   WriteReportOpening(CommandLine, startTime);
 
   ReleaseCapture(CapturedOutput);
+  TCaptureFeedRec captured;
+  captured.Store = NewCaptureStore(CHRONEX_CAPTURE_LIMIT, CHRONEX_CAPTURE_MEMORY);
   StartRunStatus(start);
-  TRunResultRec run = RunCommandCaptured(CommandLine, CommandExitStatus, CHRONEX_CAPTURE_LIMIT,
-                                         CHRONEX_CAPTURE_MEMORY);
-  // Moved, not copied: a capture that took the memory there was leaves none for a copy.
-  CapturedOutput = std::move(run.CapturedOutput);
+  // From here until FinishOutputWriter the writer alone writes standard output and the status
+  // line, item 4 as it comes, while this thread starts and watches the command.
+  StartOutputWriter(captured);
+  TRunResultRec run = RunCommandCaptured(CommandLine, CommandExitStatus, captured);
   CommandExitStatus = run.CommandExitStatus;
-  // The end is read the moment the command has ended, an interrupted one too: writing its output
-  // can take far longer than the command did (a console prints slowly), and that is chronex's
-  // time, not the command's.
+  // The end is read the moment the command has ended, an interrupted one too, whatever the writer
+  // has still to write: writing the output can take far longer than the command did (a console
+  // prints slowly, a reader may not read), and that is chronex's time, not the command's.
   TMomentRec end = CurrentMoment();
-  // Before anything else is written: the screen then ends as it would without the status line.
-  EraseRunStatus();
-  TCapturedWriteRec shown = WriteCapturedOutput(CapturedOutput);
+  EndFeed(captured);
+  TCapturedWriteRec shown = FinishOutputWriter();
+  // A write that failed while the command ran ends chronex now, as it would have then.
+  RaiseHeldFailure(OutChannel);
+  EndLine(OutChannel);  // item 4's line end
+  // Moved, not copied: a capture that took the memory there was leaves none for a copy.
+  CapturedOutput = std::move(captured.Store);
 
   // The exit code shows in the ERRORLEVEL line; the lines that say why follow the report.
   TRunEndRec ending = DecideRunEnd(run, CapturedOutput, shown, WindowsErrorMessage);

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "app/capture_store.h"
 #include "core/datetime.h"
 #include "core/text.h"
 
@@ -17,7 +16,10 @@ extern const TText ReportElapsedPattern;
 void WriteReportOpening(const TText& commandLine, DateTimeValue startTime);
 
 /// How writing item 4 went: whole, or cut where the store's file could not be read (ReadError,
-/// the system's error code) or memory for a conversion was refused (MemoryRefused).
+/// the system's error code) or memory for a conversion was refused (MemoryRefused). Item 4, the
+/// captured output and a line end, is written by the output writer (output_writer.h) as it comes:
+/// as it came, but on a console whose code page is not the ANSI one, where its UTF-8 lines are
+/// shown from UTF-8, the others from ANSI.
 struct TCapturedWriteRec {
   bool Whole = true;
   /// The count of captured bytes read and written before a failed read; unknown (0) when memory
@@ -26,12 +28,6 @@ struct TCapturedWriteRec {
   uint32_t ReadError = 0;
   bool MemoryRefused = false;
 };
-
-/// Item 4: the captured output and a line end. As it came, but on a console whose code page is
-/// not the ANSI one: there its UTF-8 lines are shown from UTF-8, the others from ANSI. Read from
-/// the store in pieces, so that writing it takes no more memory than a piece. When the output
-/// cannot be written whole, the line end follows where it stopped.
-TCapturedWriteRec WriteCapturedOutput(const TCaptureStoreRec& captured);
 
 /// Items 5 to 8: start, end and elapsed times, and the ERRORLEVEL line with the command's
 /// status and the tool's exit code, each of the last two followed by an empty line. The elapsed

@@ -41,9 +41,9 @@ using TErrorMessageFunction = TText (*)(uint32_t errorCode);
 
 /// Decides how the run ends. run is what RunCommandCaptured gave; captured is the store it
 /// filled, wherever it has been moved since (its cut, spill path and spill error are read there);
-/// shown is how WriteCapturedOutput went. An interruption is reported whatever else happened; a
-/// failed start outranks a cut, and a cut while writing outranks one while capturing; memory
-/// refused during the run is told apart from them.
+/// shown is how the output writer went (FinishOutputWriter). An interruption is reported whatever
+/// else happened; a failed start outranks a cut, and a cut while writing outranks one while
+/// capturing; memory refused during the run is told apart from them.
 TRunEndRec DecideRunEnd(const TRunResultRec& run, const TCaptureStoreRec& captured,
                         const TCapturedWriteRec& shown, TErrorMessageFunction errorMessage);
 

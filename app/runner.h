@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/capture_feed.h"
 #include "app/capture_store.h"
 #include "core/text.h"
 
@@ -94,6 +95,12 @@ struct TRunResultRec {
 TRunResultRec RunCommandCaptured(const TText& commandLine, int32_t commandExitStatus,
                                  uint64_t captureLimit,
                                  uint64_t memoryBudget = DefaultCaptureMemoryBudget);
+
+/// The same, with the output fed into `captured` (its store made by the caller, with its limit
+/// and budget) as it comes, for a reader on another thread; the result's CapturedOutput stays
+/// empty. The feed is not ended here: the caller does that once it has read the end time.
+TRunResultRec RunCommandCaptured(const TText& commandLine, int32_t commandExitStatus,
+                                 TCaptureFeedRec& captured);
 
 /// The system's message text for a Windows error code, on one line, with trailing blanks
 /// removed; ANSI. Empty when the system has no text for the code.

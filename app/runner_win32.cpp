@@ -1,6 +1,8 @@
 // The command runner's Windows side: the system's CMD.EXE started with its output in a named pipe
-// of its own, the pipe read overlapped while the interpreter runs, so that the one thread wakes
+// of its own, the pipe read overlapped while the interpreter runs, so that the main thread wakes
 // the moment data arrives or the interpreter ends, then the pipe's last bytes read without waiting.
+// The loop writes nothing and waits for no write: what it reads goes into the capture store, and
+// the output writer (output_writer_win32.cpp) takes it on from there.
 #include <algorithm>
 #include <new>
 #include <string>
@@ -12,7 +14,6 @@
 #include "app/owned_handle_win32.h"
 #include "app/program_search.h"
 #include "app/runner.h"
-#include "app/status_line.h"
 #include "core/codepage.h"
 #include "core/process.h"
 #include "core/win32.h"
@@ -24,8 +25,8 @@ namespace {
 constexpr int FinalReads = 250;
 
 // Where every read goes, to be appended to the capture store (the copy costs far less than the
-// read). Static, so that draining after memory has run out needs none; the runner has one thread
-// and one run at a time.
+// read). Static, so that draining after memory has run out needs none; one run at a time, whose
+// capture alone reads the pipe.
 char ReadArea[65536];
 
 /// The step of a start that failed and the system's error code; no step when none failed.
@@ -58,11 +59,11 @@ struct TPipeReaderRec {
   bool Pending = false;
   /// Every process holding the command's end has closed it: nothing more can come.
   bool Broken = false;
-  TCaptureStoreRec Captured;
+  TCaptureFeedRec* Captured = nullptr;
 };
 
 void Account(TPipeReaderRec& reader, DWORD count) {
-  AppendCaptured(reader.Captured, std::string_view(ReadArea, count));
+  if (count > 0) FeedCaptured(*reader.Captured, std::string_view(ReadArea, count));
 }
 
 enum class TReadStart { Completed, Pending, Broken, Failed };
@@ -124,9 +125,6 @@ DWORD WaitForEnd(HANDLE process, HANDLE interrupt, DWORD milliseconds) {
 // command's tree; then empties the pipe.
 void Collect(TPipeReaderRec& reader, HANDLE process, HANDLE interrupt, TCommandJob& job) {
   for (;;) {
-    // The status line's turn; the time until it is due again bounds the waits (INFINITE without
-    // one).
-    DWORD statusDue = UpdateRunStatus(CapturedSize(reader.Captured) + reader.Captured.Discarded);
     DWORD result;
     if (!reader.Pending && !reader.Broken) {
       TReadStart start = StartRead(reader, MAXDWORD);
@@ -142,11 +140,10 @@ void Collect(TPipeReaderRec& reader, HANDLE process, HANDLE interrupt, TCommandJ
       // The process comes first: were the pipe first, a process the interpreter started that
       // writes without pause would keep the end from being seen.
       HANDLE waits[3] = {process, reader.Overlapped.hEvent, interrupt};
-      result = WaitForMultipleObjects(interrupt != nullptr ? 3 : 2, waits, FALSE, statusDue);
+      result = WaitForMultipleObjects(interrupt != nullptr ? 3 : 2, waits, FALSE, INFINITE);
     } else {
-      result = WaitForEnd(process, interrupt, statusDue);  // the pipe has ended
+      result = WaitForEnd(process, interrupt, INFINITE);  // the pipe has ended
     }
-    if (result == WAIT_TIMEOUT) continue;  // the status line is due
     if (result != WAIT_OBJECT_0 + 1) break;
     if (!FinishRead(reader, false) && !reader.Broken &&
         WaitForEnd(process, interrupt, 10) != WAIT_TIMEOUT) {
@@ -396,17 +393,18 @@ TRunResultRec RunResult(TPipeReaderRec& reader, HANDLE process, const char* inte
     result.CommandExitStatus =
         GetExitCodeProcess(process, &exitCode) ? static_cast<int32_t>(exitCode) : commandExitStatus;
   }
-  result.OutputCut = reader.Captured.Cut != TCaptureCut::None;
-  result.BytesKept = CapturedSize(reader.Captured);
-  result.BytesDiscarded = reader.Captured.Discarded;
-  result.CapturedOutput = std::move(reader.Captured);
+  // The writer only reads the store: its counts, the capture's own, do not change any more.
+  const TCaptureStoreRec& captured = reader.Captured->Store;
+  result.OutputCut = captured.Cut != TCaptureCut::None;
+  result.BytesKept = CapturedSize(captured);
+  result.BytesDiscarded = captured.Discarded;
   result.InterruptedBy = AnsiText(interruptedBy);
   return result;
 }
 
-// Collects as Collect does, unless memory is refused on the way (by the status line, or as the
-// spill file is made): then the read in flight is stopped, what it got kept if memory allows,
-// and false returned; the caller ends the command's tree. What was captured before stays.
+// Collects as Collect does, unless memory is refused on the way (as the spill file is made): then
+// the read in flight is stopped, what it got kept if memory allows, and false returned; the caller
+// ends the command's tree. What was captured before stays.
 bool CollectWhileMemoryLasts(TPipeReaderRec& reader, HANDLE process, HANDLE interrupt,
                              TCommandJob& job) {
   try {
@@ -426,7 +424,7 @@ bool CollectWhileMemoryLasts(TPipeReaderRec& reader, HANDLE process, HANDLE inte
 }
 
 TRunResultRec StartAndCollect(const TText& commandLine, int32_t commandExitStatus,
-                              uint64_t captureLimit, uint64_t memoryBudget) {
+                              TCaptureFeedRec& captured) {
   std::wstring processCommandLine;
   std::wstring interpreter;
   TOutputPipeRec pipe;
@@ -448,7 +446,7 @@ TRunResultRec StartAndCollect(const TText& commandLine, int32_t commandExitStatu
   TPipeReaderRec reader;
   reader.Pipe = pipe.ReadEnd.Get();
   reader.Overlapped.hEvent = pipe.ReadDone.Get();
-  reader.Captured = NewCaptureStore(captureLimit, memoryBudget);
+  reader.Captured = &captured;
   bool memoryLasted = CollectWhileMemoryLasts(reader, process.Get(), interrupt, job);
   // An interruption that came as the interpreter ended still ends what it left running. Memory
   // refused while the command ran ends it too: the output could no longer be collected, and the
@@ -465,15 +463,24 @@ TRunResultRec StartAndCollect(const TText& commandLine, int32_t commandExitStatu
 }  // namespace
 
 TRunResultRec RunCommandCaptured(const TText& commandLine, int32_t commandExitStatus,
-                                 uint64_t captureLimit, uint64_t memoryBudget) {
+                                 TCaptureFeedRec& captured) {
   // Memory refused before the interpreter runs is a start that failed; once it runs, a refusal
   // ends the run in StartAndCollect, with what was captured.
   try {
-    return StartAndCollect(commandLine, commandExitStatus, captureLimit, memoryBudget);
+    return StartAndCollect(commandLine, commandExitStatus, captured);
   } catch (const std::bad_alloc&) {
     return DisarmedAfter(
         FailedStart(StepFailed("memory", ERROR_NOT_ENOUGH_MEMORY), commandExitStatus));
   }
+}
+
+TRunResultRec RunCommandCaptured(const TText& commandLine, int32_t commandExitStatus,
+                                 uint64_t captureLimit, uint64_t memoryBudget) {
+  TCaptureFeedRec captured;
+  captured.Store = NewCaptureStore(captureLimit, memoryBudget);
+  TRunResultRec result = RunCommandCaptured(commandLine, commandExitStatus, captured);
+  result.CapturedOutput = std::move(captured.Store);
+  return result;
 }
 
 TText WindowsErrorMessage(uint32_t errorCode) {

@@ -90,14 +90,19 @@ void PrepareRunStatus(const TText& displayName);
 /// The run starts at `start`, the moment the report takes as its start.
 void StartRunStatus(const TMomentRec& start);
 
-/// The runner's turn, at every pass of its wait loop: shows or rewrites the line when it is due,
-/// with the bytes of output read so far. Returns the milliseconds until it is next due, to bound
-/// the runner's waits: StatusNeverDue without a status line. A failed write ends the status line,
-/// never the run; so does a cursor that is no longer where the line left it (a command that reads
-/// the console echoed a line typed there), after the line is erased where it stands.
+/// The output writer's turn, at every pass of its wait loop: shows or rewrites the line when it is
+/// due, with the bytes of output read so far. Returns the milliseconds until it is next due, to
+/// bound the writer's waits: StatusNeverDue without a status line. A failed write ends the status
+/// line, never the run; so does a cursor that is no longer where the line left it (a command that
+/// reads the console echoed a line typed there), after the line is erased where it stands.
 uint32_t UpdateRunStatus(uint64_t bytesCaptured);
 
-/// The run has returned: erases the line, if it is on the screen (where it stands, when the
+/// Output is about to go to the console: erases the line, if it is on the screen, and makes it
+/// due at once, so that the next UpdateRunStatus shows it again below the output. A cursor that
+/// is no longer where the line left it ends the line, as in UpdateRunStatus.
+void HideRunStatus();
+
+/// The command has ended: erases the line, if it is on the screen (where it stands, when the
 /// cursor is no longer where the line left it), and ends the status line.
 void EraseRunStatus();
 

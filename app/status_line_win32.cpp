@@ -13,7 +13,7 @@
 
 namespace {
 
-// One run at a time, on the one thread.
+// One run at a time, written by the output writer's thread alone while the command runs.
 TStatusLineRec Status;
 
 bool ReadConsoleState(CONSOLE_SCREEN_BUFFER_INFO* info) {
@@ -119,18 +119,35 @@ uint32_t UpdateRunStatus(uint64_t bytesCaptured) {
   return StatusWait(Status, now);
 }
 
-void EraseRunStatus() {
+namespace {
+
+// Takes the line off the screen: on its row, or where it stands when the cursor is no longer
+// where the line left it (then false: something else writes to the console, and the line stops).
+bool TakeBack() {
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (Status.Active && Status.Shown) {
-    bool known = ReadConsoleState(&info);
-    if (known && !CursorWhereTheLineLeftIt(info)) {
-      EraseWhereItStands(info);
-    } else {
-      // The whole row but its last column: the line and whatever the terminal put after it (an
-      // echoed ^C). A console narrowed since gets no more than its width, so nothing wraps.
-      size_t columns = known ? UsableColumns(info) : 0;
-      WriteToConsole(StatusErasure(columns > 0 ? columns : Status.Columns));
-    }
+  bool known = ReadConsoleState(&info);
+  if (known && !CursorWhereTheLineLeftIt(info)) {
+    EraseWhereItStands(info);
+    return false;
   }
+  // The whole row but its last column: the line and whatever the terminal put after it (an
+  // echoed ^C). A console narrowed since gets no more than its width, so nothing wraps.
+  size_t columns = known ? UsableColumns(info) : 0;
+  WriteToConsole(StatusErasure(columns > 0 ? columns : Status.Columns));
+  return true;
+}
+
+}  // namespace
+
+void HideRunStatus() {
+  if (!Status.Active || !Status.Shown) return;
+  Status.Active = TakeBack();
+  Status.Shown = false;
+  Status.Columns = 0;
+  Status.DueMilliseconds = ReadMonotonicClock() / 1000;
+}
+
+void EraseRunStatus() {
+  if (Status.Active && Status.Shown) TakeBack();
   Status = TStatusLineRec{};
 }

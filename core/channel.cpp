@@ -23,11 +23,17 @@ namespace {
   THandOverFunction handOver = channel.HandOver ? channel.HandOver : HandOverToHandle;
   uint32_t systemError = 0;
   size_t count = channel.Held - kept;
+  if (channel.Failure.Failed) {
+    channel.Held = 0;  // the handle has failed before: nothing more reaches it
+    return;
+  }
   char keptBytes[4];
   std::memcpy(keptBytes, channel.Buffer + count, kept);
   channel.Held = 0;  // empty afterwards, whatever the outcome, but for the bytes kept
   if (!handOver(channel.Handle, channel.Buffer, count, &systemError)) {
-    RaiseIoError(address, IoErrorWriteFailed, channel.Name, systemError);
+    if (!channel.HoldFailure) RaiseIoError(address, IoErrorWriteFailed, channel.Name, systemError);
+    channel.Failure = TChannelFailureRec{true, address, systemError};
+    return;
   }
   std::memcpy(channel.Buffer, keptBytes, kept);
   channel.Held = kept;
@@ -65,6 +71,8 @@ void BindChannel(TChannelRec& channel, void* handle, uint32_t codePage, const ch
   channel.FlushAtLineEnd = true;
   channel.Console = HandleIsConsole(handle);
   channel.Name = name;
+  channel.HoldFailure = false;
+  channel.Failure = TChannelFailureRec{};
 }
 
 void WriteText(TChannelRec& channel, const TText& text) {
@@ -200,4 +208,16 @@ void WriteInteger(TChannelRec& channel, int32_t value) {
 void EndLine(TChannelRec& channel) {
   Append(channel, "\r\n", 2);
   if (channel.FlushAtLineEnd) HandOverHeld(channel);
+}
+
+void FlushChannel(TChannelRec& channel) {
+  if (channel.Held > 0) HandOverHeld(channel);
+}
+
+void RaiseHeldFailure(TChannelRec& channel) {
+  channel.HoldFailure = false;
+  if (channel.Failure.Failed) {
+    RaiseIoError(channel.Failure.CodeAddress, IoErrorWriteFailed, channel.Name,
+                 channel.Failure.SystemError);
+  }
 }

@@ -21,6 +21,13 @@ constexpr size_t ChannelBufferSize = 256;
 using THandOverFunction = bool (*)(void* handle, const char* bytes, size_t count,
                                    uint32_t* systemError);
 
+/// A failed hand-over kept for later: where it was made and the system's error code.
+struct TChannelFailureRec {
+  bool Failed = false;
+  uintptr_t CodeAddress = 0;
+  uint32_t SystemError = 0;
+};
+
 struct TChannelRec {
   void* Handle = nullptr;
   /// The console output code page at process start (0, the ANSI code page, without a console).
@@ -35,6 +42,11 @@ struct TChannelRec {
   THandOverFunction HandOver = nullptr;
   /// Names the channel in the unhandled-error report.
   const char* Name = "";
+  /// While set, a failed hand-over does not end the process: it is kept in Failure, and every
+  /// later byte is dropped, until RaiseHeldFailure. Set while a thread of the program's own
+  /// writes the channel and the process must not end under the others' feet.
+  bool HoldFailure = false;
+  TChannelFailureRec Failure;
 };
 
 extern TChannelRec OutChannel;
@@ -76,6 +88,12 @@ void WriteChar(TChannelRec& channel, char c);
 void WriteInteger(TChannelRec& channel, int32_t value);
 /// Appends CR LF and hands everything held to the handle.
 void EndLine(TChannelRec& channel);
+/// Hands everything held to the handle, without a line end: a line's beginning shown while its
+/// end has not come yet. The caller sees to it that the bytes held end with a whole character.
+void FlushChannel(TChannelRec& channel);
+/// Ends holding failures: a failure kept meanwhile now ends the process with the unhandled-error
+/// report (I/O error 101, exit code 217), as it would have when it happened.
+void RaiseHeldFailure(TChannelRec& channel);
 
 /// The platform's hand-over: one WriteFile call. A short write counts as written only on a
 /// console whose output code page is a Unicode one (1200, 1201, 12000, 12001, 65000, 65001).

@@ -40,9 +40,10 @@ class InterruptTest(TaggedRunTestCase):
         process = self.launch(self.waiting_command(), "-killwhen", winpath(self.started))
         code, out, _ = self.finished(process)
         self.assertEqual(code, 252)  # the launcher's TerminateProcess
-        # Items 1 to 3, written before the command started, and nothing after them.
+        # Items 1 to 3, written before the command started, then at most what the command wrote
+        # before it was ended (the output shows as it comes), and nothing after it.
         self.assertRegex(out, rb"\A\r\nCHRONEX :  Command Line :  [^\r\n]*\r\n"
-                              rb"CHRONEX :    Start Line :  [^\r\n]+\r\n\r\n\Z")
+                              rb"CHRONEX :    Start Line :  [^\r\n]+\r\n\r\n(?:before)?\Z")
         self.assertNothingLeft()
 
     def test_a_process_left_running_finishes_its_work_after_a_normal_end(self):

@@ -7,12 +7,13 @@ import pty
 import re
 import shutil
 import subprocess
+import time
 import unittest
 from xml.etree import ElementTree
 
 from harness import (BUILD, CHRONEX, DEFAULT_LOCALE, DEFAULT_TIMEOUT, LAUNCH, SCRATCH, WINE_RUN,
                      WineTestCase, chronex_line, copy_program, emit_line, prefix_for, run_chronex,
-                     run_on_console, run_raw, run_unicode, run_wine, wine_env, winpath)
+                     run_on_console, run_raw, run_unicode, run_wine, wait_for, wine_env, winpath)
 
 VERINFO = BUILD / "verinfo.exe"
 DAYS = rb"\S+"  # the locale's abbreviated day names, checked against DAY_NAMES
@@ -197,11 +198,15 @@ class ReportTest(WineTestCase):
     def test_the_end_is_read_when_the_command_ends_not_after_its_output_is_shown(self):
         # chronex's standard output is a console, which takes the 300,000 bytes of output only
         # as fast as the test reads them: showing them cannot finish before the test has read
-        # nearly all. The end time must come before the moment the test first sees a byte of the
-        # output (item 4): it is the command's end, not the end of chronex's printing.
+        # nearly all. Once it has seen the output begin, the test stops reading until the
+        # command has ended (it makes a file last) and a while after: the end time must come
+        # before the test reads on. It is the command's end, not the end of chronex's printing.
+        done = SCRATCH / f"report-console-end-{os.getpid()}.done"
+        done.unlink(missing_ok=True)
+        self.addCleanup(done.unlink, missing_ok=True)
         cmdfile = SCRATCH / "report-console-end.cmdline"
         cmdfile.parent.mkdir(parents=True, exist_ok=True)
-        cmdfile.write_bytes(chronex_line(emit_line("pattern:300000")))
+        cmdfile.write_bytes(chronex_line(emit_line("pattern:300000", f"touch:{winpath(done)}")))
         master, slave = pty.openpty()
         with subprocess.Popen([str(WINE_RUN), "--prefix", str(prefix_for("en_US.UTF-8")),
                                str(LAUNCH), "-cmdfile", winpath(cmdfile)],
@@ -214,7 +219,9 @@ class ReportTest(WineTestCase):
             while not re.search(rb"Start Line :  [^\r]+\r+\n\r+\n(?:\x1b\[[0-9;?]*[A-Za-z])*[^\x1b]",
                                 shown):
                 shown += os.read(master, 4096)
-            output_seen = datetime.datetime.now()
+            self.assertTrue(wait_for(done.exists), "the command did not end while unread")
+            time.sleep(2)  # not a window the outcome depends on: the end came before it began
+            reading_on = datetime.datetime.now()
             while True:
                 try:
                     chunk = os.read(master, 65536)
@@ -227,7 +234,7 @@ class ReportTest(WineTestCase):
         os.close(master)
         end = re.search(rb"End Time :  ([^\r\n]+)", shown)
         self.assertIsNotNone(end, shown[-500:])
-        self.assertLess(moment(end.group(1), b":"), output_seen)
+        self.assertLess(moment(end.group(1), b":"), reading_on)
 
 
 class ConsoleOutputTest(WineTestCase):
