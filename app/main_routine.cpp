@@ -1,8 +1,7 @@
 // The main routine. It runs the command, so it is built into the Windows program only; what it
-// prints (report.cpp, usage.cpp) is portable and tested natively too.
+// prints (report.cpp, usage.cpp) and how a run ends (run_end.cpp) are portable and tested natively.
 #include "app/main_routine.h"
 
-#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -11,6 +10,7 @@
 #include "app/interrupt.h"
 #include "app/output_writer.h"
 #include "app/report.h"
+#include "app/run_end.h"
 #include "app/runner.h"
 #include "app/status_line.h"
 #include "app/usage.h"
@@ -23,18 +23,13 @@
 
 namespace {
 
-// One line on standard error after the report: the display name and what went wrong, in parts,
-// each written as the text it is: the system's messages are ANSI, the spill file's path UTF-8.
-void Complain(std::initializer_list<TText> parts) {
+// One line on standard error after the report: the display name and what went wrong, each part
+// written as the text it is.
+void Complain(const TComplaintRec& complaint) {
   WriteText(InfoChannel, ProgramInfo.ProgramDisplayName);
   WriteLiteral(InfoChannel, ": ");
-  for (const TText& part : parts) WriteText(InfoChannel, part);
+  for (const TText& part : complaint.Parts) WriteText(InfoChannel, part);
   EndLine(InfoChannel);
-}
-
-// The spill file's path as the text it is.
-TText SpillPathText(const TCaptureStoreRec& captured) {
-  return TText{captured.SpillPath, CodePageUtf8};
 }
 
 void TimedRun() {
@@ -68,53 +63,12 @@ void TimedRun() {
   // Moved, not copied: a capture that took the memory there was leaves none for a copy.
   CapturedOutput = std::move(captured.Store);
 
-  // A Ctrl+C that the tool kept from ending it is reported, whatever else happened: also one that
-  // came as a start failed.
-  if (!run.InterruptedBy.Empty()) {
-    ExitCode = ExitCodeInterrupted;
-  } else if (!run.Started) {
-    ExitCode = ExitCodeStartFailed;
-  } else if (run.OutputCut || run.MemoryRefused || !shown.Whole) {
-    ExitCode = ExitCodeOutputCut;
-  }
+  // The exit code shows in the ERRORLEVEL line; the lines that say why follow the report.
+  TRunEndRec ending = DecideRunEnd(run, CapturedOutput, shown, WindowsErrorMessage);
+  ExitCode = ending.ExitCode;
   WriteReportClosing(startTime, LocalDateTimeOf(end), ElapsedBetween(start, end), CommandExitStatus,
                      ExitCode);
-
-  if (!run.Started) {
-    Complain({AnsiText("the command could not be started: " + run.FailedStep.Bytes +
-                       " failed with error " + std::to_string(run.ErrorCode) + ": "),
-              WindowsErrorMessage(run.ErrorCode)});
-  } else if (shown.MemoryRefused) {
-    Complain(
-        {AnsiText("the command's output was cut while it was written: there was no memory"
-                  " left to convert it")});
-  } else if (!shown.Whole) {
-    Complain({AnsiText("the command's output was cut after " + std::to_string(shown.Written) +
-                       " bytes: reading it back from the temporary file "),
-              SpillPathText(CapturedOutput),
-              AnsiText(" failed with error " + std::to_string(shown.ReadError) + ": "),
-              WindowsErrorMessage(shown.ReadError)});
-  } else if (run.OutputCut && CapturedOutput.Cut == TCaptureCut::Disk) {
-    Complain(
-        {AnsiText("the command's output was cut after " + std::to_string(run.BytesKept) +
-                  " bytes: the disk of the temporary file "),
-         SpillPathText(CapturedOutput),
-         AnsiText(" ran out of room: error " + std::to_string(CapturedOutput.SpillError) + ": "),
-         WindowsErrorMessage(CapturedOutput.SpillError)});
-  } else if (run.OutputCut) {
-    Complain({AnsiText("the command's output was cut after " + std::to_string(run.BytesKept) +
-                       " bytes: there was no room to keep more")});
-  }
-  if (run.MemoryRefused) {
-    Complain({AnsiText("the run was ended after " + std::to_string(run.BytesKept) +
-                       " bytes of output: there was no memory left to go on; the command and the"
-                       " processes it started were ended")});
-  }
-  if (!run.InterruptedBy.Empty()) {
-    Complain(
-        {AnsiText("the run was interrupted by " + run.InterruptedBy.Bytes +
-                  (run.Started ? ": the command and the processes it started were ended" : ""))});
-  }
+  for (const TComplaintRec& complaint : ending.Complaints) Complain(complaint);
   InterruptReportWritten();
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "app/interrupt.h"
 #include "app/runner.h"
 
 /// The capture limit the tool runs with; a test build of the program sets a small one.
@@ -16,15 +15,6 @@
 #ifndef CHRONEX_CAPTURE_MEMORY
 #define CHRONEX_CAPTURE_MEMORY DefaultCaptureMemoryBudget
 #endif
-
-/// Exit codes beside 0 (a timed run) and 255 (help): the command could not be started, its
-/// output was cut (no room left in memory or on the disk, or memory ran out while it ran), and the
-/// run was interrupted (0xC000013A, as Windows ends a program at Ctrl+C; it takes precedence over a
-/// cut output).
-constexpr int32_t ExitCodeHelp = 255;
-constexpr int32_t ExitCodeStartFailed = 1;
-constexpr int32_t ExitCodeOutputCut = 2;
-constexpr int32_t ExitCodeInterrupted = static_cast<int32_t>(InterruptExitCode);
 
 /// Runs once, between CoreStartup and CoreShutdown, and sets ExitCode.
 void MainRoutine();

@@ -107,7 +107,9 @@ def prefix_for(locale) -> Path:
 def copy_prefix(source: Path, target: Path, tries=5):
     """Copies a prefix that programs of other tests may be running in: Wine makes and removes
     files of its own in it meanwhile (drive_c/windows/*.tmp), and a copy that meets one as it
-    goes fails. Such a copy is made again, a few times."""
+    goes fails. Such a copy is made again, a few times. The folder it goes into is made first: a
+    test run alone may be the first to use it."""
+    target.parent.mkdir(parents=True, exist_ok=True)
     for _ in range(tries):
         shutil.rmtree(target, ignore_errors=True)
         done = subprocess.run(["cp", "-a", str(source), str(target)], stderr=subprocess.PIPE)

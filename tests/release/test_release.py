@@ -84,15 +84,34 @@ class PackageTest(unittest.TestCase):
         when = commit_time()
         expected = [
             ("LICENSE", when, 3, 0o100644, b"", (SOURCE / "LICENSE").read_bytes()),
-            ("README.md", when, 3, 0o100644, b"", (SOURCE / "README.md").read_bytes()),
+            ("README.txt", when, 3, 0o100644, b"", (BUILD / "README.txt").read_bytes()),
             ("chronex.exe", when, 3, 0o100755, b"", CHRONEX.read_bytes()),
         ]
         self.assertEqual(entries(zip_path), expected)
 
+    def test_the_zips_readme_is_the_users_part_of_the_readme(self):
+        subprocess.run(["cmake", "--build", str(BUILD), "--target", "release_readme"], check=True,
+                       stdout=subprocess.DEVNULL)
+        data = (BUILD / "README.txt").read_bytes()
+        self.assertTrue(data.startswith(b"\xef\xbb\xbfchronex 1.0.0.70\r\n================\r\n\r\n"
+                                        b"chronex is a small Windows console tool that times a"),
+                        data[:200])
+        self.assertNotIn(b"\n", data.replace(b"\r\n", b""))  # CR LF, every line
+        text = data.decode("utf-8-sig")
+        readme = (SOURCE / "README.md").read_text(encoding="utf-8")
+        # What a Windows user needs is in it; how to build and test on Debian is not.
+        for part in ("## Getting chronex", "SHA256SUMS", "### The command's status in a script",
+                     "### Exit codes", "## Known limits", "ERRORLEVEL = "):
+            self.assertIn(part, text)
+        for part in ("tools/chronex", "tools/test", "Wine", "<!--", "## Building"):
+            self.assertNotIn(part, text)
+        # Its lines are the README's own, in order.
+        self.assertIn("\n".join(text.splitlines()[3:]), readme)
+
     def test_archive_takes_nothing_from_the_staged_files_or_the_clock(self):
         # The same contents staged twice, in another order, with other modes and times, archived
         # under other time zones: the same bytes.
-        files = {"chronex.exe": b"MZ program", "README.md": b"read me\r\n", "LICENSE": b"terms"}
+        files = {"chronex.exe": b"MZ program", "README.txt": b"read me\r\n", "LICENSE": b"terms"}
         with tempfile.TemporaryDirectory() as temp:
             temp = Path(temp)
             stages = [
@@ -118,7 +137,7 @@ class PackageTest(unittest.TestCase):
             self.assertEqual(outputs[0], outputs[1])
             self.assertEqual([e[:4] for e in entries(temp / "one-out" / "r.zip")], [
                 ("LICENSE", commit_time(), 3, 0o100644),
-                ("README.md", commit_time(), 3, 0o100644),
+                ("README.txt", commit_time(), 3, 0o100644),
                 ("chronex.exe", commit_time(), 3, 0o100755),
             ])
 
