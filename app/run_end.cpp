@@ -1,3 +1,5 @@
+// How a timed run ends: the exit code chosen among the run's outcomes, and the one or two lines on
+// standard error that say why it is not 0.
 #include "app/run_end.h"
 
 #include <string>
