@@ -49,7 +49,7 @@ struct TSpillFileCloser {
 /// refuse the blocks they choose.
 using TReserveMemoryFunction = bool (*)(std::string& memory, size_t capacity);
 
-/// The real one: std::string::reserve, a refusal caught.
+/// The real one: a new block of exactly `capacity` bytes, the bytes copied over, a refusal caught.
 bool ReserveMemory(std::string& memory, size_t capacity);
 
 /// Why the capture stopped keeping bytes.
