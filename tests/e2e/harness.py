@@ -125,6 +125,15 @@ def copy_prefix(source: Path, target: Path, tries=5):
 PLATFORM_START_FAILURE = b"failed with error 1359: "
 
 
+def interpreter_missed_program(output: bytes) -> bool:
+    """Whether the output holds Wine's interpreter saying that it cannot recognize a line that
+    starts with one of the tests' own programs. They always exist: the interpreter's own start of
+    the program failed (a fault of the platform, like error 1359 above, whose number the
+    interpreter does not show), the command never ran, and chronex, which ran the interpreter as
+    asked, reports that run faithfully, with exit code 0."""
+    return b"Can't recognize '" + winpath(BUILD).encode() + b"\\" in output
+
+
 def note(line: str):
     """Adds a line to NOTES, for tools/test's summary (one write: lines of processes running at
     the same time do not mix)."""
@@ -133,9 +142,9 @@ def note(line: str):
 
 
 def log_retry(what: str):
-    print(f"harness: {what} failed to start the command with error 1359 (Wine); running it again",
+    print(f"harness: in {what} Wine failed to start a program; running it again",
           file=sys.stderr, flush=True)
-    note(f"retried after Wine's error 1359: {what}")
+    note(f"retried after a start that Wine failed: {what}")
 
 
 def input_position(stdin):
@@ -160,12 +169,31 @@ def rewind(stdin=None, position=None, *outputs):
                 pass
 
 
+def output_start(out: bytes, stdout) -> bytes:
+    """The first bytes of a run's standard output: from the pipe, or from the start of the open
+    file it went to, when that can be read (the file's position stays)."""
+    if stdout is None:
+        return out[:65536]
+    try:
+        position = stdout.tell()
+    except (AttributeError, OSError):  # a descriptor, a device
+        return b""
+    try:
+        stdout.seek(0)
+        return stdout.read(65536)
+    except OSError:  # a file opened to write only
+        return b""
+    finally:
+        stdout.seek(position)
+
+
 def run_wine(program, args=(), *, stdin=b"", stdout=None, stderr=None, locale=DEFAULT_LOCALE,
              prefix=None, timeout=DEFAULT_TIMEOUT, cwd=None, env=None) -> Result:
     """Runs a Windows program with `wine program args` (Wine quotes the arguments by its own
     rules). stdin is bytes or an open file; stdout and stderr, when given, are open files that
     receive the program's standard output and standard error instead of a pipe. A run in which
-    chronex reports Wine's error 1359 for the start of the command is made once more."""
+    chronex reports Wine's error 1359 for the start of the command, or whose output shows the
+    interpreter failing to start one of the tests' programs, is made once more."""
     prefix = prefix if prefix is not None else prefix_for(locale)
     command = [str(WINE_RUN), "--prefix", str(prefix), str(program), *map(str, args)]
     stdin_bytes = stdin if isinstance(stdin, (bytes, bytearray)) else None
@@ -177,7 +205,9 @@ def run_wine(program, args=(), *, stdin=b"", stdout=None, stderr=None, locale=DE
             stderr=stderr if stderr is not None else subprocess.PIPE,
             timeout=timeout, cwd=cwd, env=wine_env(locale, prefix, env))
         result = Result(completed.returncode, completed.stdout or b"", completed.stderr or b"")
-        if attempt == 2 or result.code != 1 or PLATFORM_START_FAILURE not in result.err:
+        failed_start = result.code == 1 and PLATFORM_START_FAILURE in result.err
+        missed = interpreter_missed_program(output_start(result.out, stdout))
+        if attempt == 2 or not (failed_start or missed):
             return result
         log_retry(f"{Path(str(program)).name} {' '.join(map(str, args))}")
         rewind(stdin, position, stdout, stderr)

@@ -19,9 +19,9 @@ from pathlib import Path
 
 from harness import (BUILD, DEFAULT_TIMEOUT, LAUNCH, PREFIX, SCRATCH, WINE_RUN,
                      WineTestCase, chronex_line, chronex_line_with_temp, emit_line, emit_pattern,
-                     emit_pattern_blocks, interpreter_folder, make_scratch_prefix,
-                     prefer_native_cmd, remove_scratch_prefix, run_chronex, run_raw, run_wine,
-                     wine_env, winpath, write_cmdfile)
+                     emit_pattern_blocks, interpreter_folder, interpreter_missed_program,
+                     log_retry, make_scratch_prefix, prefer_native_cmd, remove_scratch_prefix,
+                     run_chronex, run_raw, run_wine, wine_env, winpath, write_cmdfile)
 from test_report import checked_report
 
 HEAVY_TIMEOUT = 300  # for runs that move hundreds of megabytes
@@ -339,29 +339,41 @@ class OutputClosedTest(StressTestCase):
         ]
         for output_read, close_stderr in cases:
             with self.subTest(output_read=output_read, close_stderr=close_stderr):
-                # The command writes only once the test lets it: after the close, or before the
-                # test reads some of the output.
-                go = Path(tempfile.mkdtemp(dir=SCRATCH)) / "go"
-                self.addCleanup(go.touch)
-                tail = emit_line("waitfor:" + winpath(go), f"pattern:{size}", "exit:3")
-                with self.popen_chronex(tail, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE) as process:
-                    head = b"".join(process.stdout.readline() for _ in range(4))
-                    if output_read:
-                        go.touch()
-                    got = process.stdout.read(output_read) if output_read else b""
-                    process.stdout.close()
-                    if close_stderr:
-                        process.stderr.close()
-                    go.touch()
-                    code = process.wait(timeout=DEFAULT_TIMEOUT)
-                    err = b"" if close_stderr else process.stderr.read()
-                self.assertEqual(code, 217, err)
+                for attempt in (1, 2):
+                    code, head, got, err = self.close_output_during_run(size, output_read,
+                                                                        close_stderr)
+                    if attempt == 2 or not interpreter_missed_program(got):
+                        break
+                    log_retry(f"the run closed after {output_read} bytes")
+                self.assertEqual(code, 217, f"stderr {err!r}, {len(got)} bytes read, ending "
+                                            f"{got[-400:]!r}")
                 self.assertRegex(head, rb"\A\r\nCHRONEX :  Command Line :  [^\r]*\r\n"
                                        rb"CHRONEX :    Start Line :  [^\r]+\r\n\r\n\Z")
                 self.assertTrue(got == emit_pattern(len(got)), "not the output's first bytes")
                 if not close_stderr:
                     self.assertRegex(err, UNHANDLED_WRITE)
+
+    def close_output_during_run(self, size, output_read, close_stderr):
+        """Runs a command that writes size bytes of the pattern, then closes chronex's standard
+        output (and error) after output_read bytes of item 4. The command writes only once the
+        test lets it: after the close, or before the test reads some of the output. The exit code,
+        items 1 to 3, the bytes of item 4 read, and standard error."""
+        go = Path(tempfile.mkdtemp(dir=SCRATCH)) / "go"
+        self.addCleanup(go.touch)
+        tail = emit_line("waitfor:" + winpath(go), f"pattern:{size}", "exit:3")
+        with self.popen_chronex(tail, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE) as process:
+            head = b"".join(process.stdout.readline() for _ in range(4))
+            if output_read:
+                go.touch()
+            got = process.stdout.read(output_read) if output_read else b""
+            process.stdout.close()
+            if close_stderr:
+                process.stderr.close()
+            go.touch()
+            code = process.wait(timeout=DEFAULT_TIMEOUT)
+            err = b"" if close_stderr else process.stderr.read()
+        return code, head, got, err
 
     def test_standard_output_without_a_reader_from_the_start(self):
         read_end, write_end = os.pipe()
