@@ -141,10 +141,12 @@ def note(line: str):
         notes.write(line.replace("\n", " ") + "\n")
 
 
-def log_retry(what: str):
-    print(f"harness: in {what} Wine failed to start a program; running it again",
+def log_retry(what: str, why="error 1359"):
+    """Notes a run made again because Wine failed to start a program in it: the command (error
+    1359, as chronex reports it) or, inside the interpreter, one of the tests' programs."""
+    print(f"harness: in {what} Wine failed to start a program ({why}); running it again",
           file=sys.stderr, flush=True)
-    note(f"retried after a start that Wine failed: {what}")
+    note(f"retried after a start that Wine failed ({why}): {what}")
 
 
 def input_position(stdin):
@@ -209,7 +211,8 @@ def run_wine(program, args=(), *, stdin=b"", stdout=None, stderr=None, locale=DE
         missed = interpreter_missed_program(output_start(result.out, stdout))
         if attempt == 2 or not (failed_start or missed):
             return result
-        log_retry(f"{Path(str(program)).name} {' '.join(map(str, args))}")
+        log_retry(f"{Path(str(program)).name} {' '.join(map(str, args))}",
+                  "error 1359" if failed_start else "in the interpreter")
         rewind(stdin, position, stdout, stderr)
     return result
 

@@ -344,7 +344,7 @@ class OutputClosedTest(StressTestCase):
                                                                         close_stderr)
                     if attempt == 2 or not interpreter_missed_program(got):
                         break
-                    log_retry(f"the run closed after {output_read} bytes")
+                    log_retry(f"the run closed after {output_read} bytes", "in the interpreter")
                 self.assertEqual(code, 217, f"stderr {err!r}, {len(got)} bytes read, ending "
                                             f"{got[-400:]!r}")
                 self.assertRegex(head, rb"\A\r\nCHRONEX :  Command Line :  [^\r]*\r\n"
