@@ -56,6 +56,12 @@ def entries(zip_path: Path):
                  archive.read(e)) for e in archive.infolist()]
 
 
+def crlf(data: bytes) -> bytes:
+    """The text with LF line ends made CR LF (the source's texts have LF alone)."""
+    assert b"\r" not in data
+    return data.replace(b"\n", b"\r\n")
+
+
 class ProductTest(unittest.TestCase):
     def test_pe_header_has_no_time_stamp_and_a_checksum_of_its_bytes(self):
         data = CHRONEX.read_bytes()
@@ -83,7 +89,7 @@ class PackageTest(unittest.TestCase):
 
         when = commit_time()
         expected = [
-            ("LICENSE", when, 3, 0o100644, b"", (SOURCE / "LICENSE").read_bytes()),
+            ("LICENSE", when, 3, 0o100644, b"", crlf((SOURCE / "LICENSE").read_bytes())),
             ("README.txt", when, 3, 0o100644, b"", (BUILD / "README.txt").read_bytes()),
             ("chronex.exe", when, 3, 0o100755, b"", CHRONEX.read_bytes()),
         ]
@@ -140,6 +146,24 @@ class PackageTest(unittest.TestCase):
                 ("README.txt", commit_time(), 3, 0o100644),
                 ("chronex.exe", commit_time(), 3, 0o100755),
             ])
+
+    def test_texts_get_cr_lf_and_a_program_keeps_its_bytes(self):
+        staged = {
+            "LICENSE": (b"MIT License\n\nterms\n", b"MIT License\r\n\r\nterms\r\n"),
+            # already CR LF, or a mix: no CR doubled
+            "README.txt": (b"a\r\nb\nc\r\n", b"a\r\nb\r\nc\r\n"),
+            "chronex.exe": (b"MZ\n\r\n\n", b"MZ\n\r\n\n"),
+        }
+        with tempfile.TemporaryDirectory() as temp:
+            temp = Path(temp)
+            stage = temp / "stage"
+            stage.mkdir()
+            for name, (data, _) in staged.items():
+                (stage / name).write_bytes(data)
+            subprocess.run([str(RELEASE_ARCHIVE), str(stage), str(temp / "r.zip"),
+                            "--source-dir", str(SOURCE)], check=True, stdout=subprocess.DEVNULL)
+            self.assertEqual({e[0]: e[5] for e in entries(temp / "r.zip")},
+                             {name: archived for name, (_, archived) in staged.items()})
 
     def test_entries_are_dated_at_source_date_epoch(self):
         cases = [
