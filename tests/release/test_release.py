@@ -95,24 +95,48 @@ class PackageTest(unittest.TestCase):
         ]
         self.assertEqual(entries(zip_path), expected)
 
-    def test_the_zips_readme_is_the_users_part_of_the_readme(self):
+    def test_the_zips_readme_is_plain_text_for_a_windows_console(self):
         subprocess.run(["cmake", "--build", str(BUILD), "--target", "release_readme"], check=True,
                        stdout=subprocess.DEVNULL)
         data = (BUILD / "README.txt").read_bytes()
         self.assertTrue(data.startswith(b"\xef\xbb\xbfchronex 1.0.0.70\r\n================\r\n\r\n"
-                                        b"chronex is a small Windows console tool that times a"),
-                        data[:200])
+                                        b"chronex times a command."), data[:200])
         self.assertNotIn(b"\n", data.replace(b"\r\n", b""))  # CR LF, every line
-        text = data.decode("utf-8-sig")
-        readme = (SOURCE / "README.md").read_text(encoding="utf-8")
+        lines = data.decode("utf-8-sig").split("\r\n")[:-1]
+        self.assertLess(len(lines), 200)
+        # No Markdown: no fence, no heading, no table.
+        self.assertEqual([line for line in lines if line.lstrip().startswith(("```", "~~~", "#", "|"))],
+                         [])
+        text = "\n".join(lines)
         # What a Windows user needs is in it; how to build and test on Debian is not.
-        for part in ("## Getting chronex", "SHA256SUMS", "### The command's status in a script",
-                     "### Exit codes", "## Known limits", "ERRORLEVEL = "):
+        for part in ("INSTALLING AND CHECKING", "SHA256SUMS", "certutil -hashfile "
+                     "chronex-1.0.0.70-win32.zip SHA256", "setlocal", "EXIT CODES",
+                     "KNOWN LIMITS", "ERRORLEVEL = "):
             self.assertIn(part, text)
-        for part in ("tools/chronex", "tools/test", "Wine", "<!--", "## Building"):
+        for part in ("tools/", "cmake", "Debian", "<!--", "{version}"):
             self.assertNotIn(part, text)
-        # Its lines are the README's own, in order.
-        self.assertIn("\n".join(text.splitlines()[3:]), readme)
+        # Its lines are its source's, under the title.
+        source = (SOURCE / "docs" / "release-readme.txt").read_text(encoding="utf-8")
+        self.assertEqual(lines[3:], source.replace("{version}", "1.0.0.70").splitlines())
+
+    def test_release_readme_refuses_markdown_and_a_long_text(self):
+        tool = SOURCE / "tools" / "release-readme"
+        cases = [
+            ("plain\n  indented text\n", True),
+            ("text\n```\ncode\n```\n", False),  # a fence
+            ("## Heading\n", False),
+            ("| a | b |\n", False),  # a table
+            ("line\n" * 196, True),  # 199 lines with the title
+            ("line\n" * 197, False),
+        ]
+        with tempfile.TemporaryDirectory() as temp:
+            source, out = Path(temp) / "source.txt", Path(temp) / "README.txt"
+            for text, accepted in cases:
+                with self.subTest(text=text[:20]):
+                    source.write_text(text, encoding="utf-8")
+                    done = subprocess.run([str(tool), str(source), str(out), "--version", "9"],
+                                          capture_output=True)
+                    self.assertEqual(done.returncode == 0, accepted, done.stderr)
 
     def test_archive_takes_nothing_from_the_staged_files_or_the_clock(self):
         # The same contents staged twice, in another order, with other modes and times, archived
