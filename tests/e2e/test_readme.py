@@ -1,12 +1,13 @@
 """The README's examples print what they show. Every line of a README block that starts with the
 prompt `C:\\work>` and a command is run as typed at a CMD prompt (`cmd.exe /c` and the line,
 through the tests' launcher) in a folder that stands for C:\\work, with chronex.exe in it; what it
-prints on standard output and standard error, line by line, must be the lines that follow it up to
-the next prompt, empty lines included: the screen shows what the command printed, then the
-prompt's own empty line (after a last line end it stands alone), then the prompt. So each example
-ends where the prompt comes back, shown bare (`C:\\work>`). The dates, times and elapsed times
-are the only parts that may differ. The release's README.txt (docs/release-readme.txt) shows its
-examples indented by four blanks and is held to the same.
+prints on standard output and standard error must be the lines that follow it up to the next
+prompt, empty lines included. That is what the screen shows: the printed text split at its line
+ends, its last piece (empty after a final line end) ended by the line end that the prompt writes
+before itself, then the prompt. So each example ends where the prompt comes back, shown bare
+(`C:\\work>`). The dates, times and elapsed times are the only parts that may differ. The
+release's README.txt (docs/release-readme.txt) shows its examples indented by four blanks and is
+held to the same.
 
 The batch script the README shows for CI is the one that runs, in four cases: the tests fail (the
 script ends with their status), pass (0), chronex is missing (not 0, whatever a STATUS or a
@@ -19,8 +20,8 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from harness import (CHRONEX, PREFIX, ROOT, SCRATCH, WineTestCase, make_scratch_prefix,
-                     interpreter_folder, prefer_native_cmd, remove_scratch_prefix, run_raw,
+from harness import (CHRONEX, PREFIX, ROOT, SCRATCH, WineTestCase, interpreter_folder,
+                     make_scratch_prefix, prefer_native_cmd, remove_scratch_prefix, run_raw,
                      system_folder, winpath)
 
 README = ROOT / "README.md"
