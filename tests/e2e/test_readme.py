@@ -11,7 +11,8 @@ held to the same.
 
 The batch script the README shows for CI is the one that runs, in four cases: the tests fail (the
 script ends with their status), pass (0), chronex is missing (not 0, whatever a STATUS or a
-tests.log left behind says), and the interpreter cannot be started (chronex's 1)."""
+tests.log left behind says), and the interpreter cannot be started (chronex's 1). So are the
+shell lines that start chronex with an exact command line, and tools/wine-run's --help."""
 
 import re
 import shutil
@@ -22,7 +23,7 @@ from pathlib import Path
 
 from harness import (CHRONEX, PREFIX, ROOT, SCRATCH, WineTestCase, interpreter_folder,
                      make_scratch_prefix, prefer_native_cmd, remove_scratch_prefix, run_raw,
-                     system_folder, winpath)
+                     system_folder, wine_env, winpath)
 
 README = ROOT / "README.md"
 RELEASE_README = ROOT / "docs" / "release-readme.txt"
@@ -220,6 +221,26 @@ class CiRecipeFailedStartTest(WineTestCase):
         self.assertIn(b"CHRONEX: the command could not be started: ", printed)
         self.assertIn(b"chronex did not time tests.bat: exit code 1", printed)
         self.assertIn(b"ERRORLEVEL = 0 [1]", (work / "tests.log").read_bytes())
+
+
+class ExactLineRecipeTest(WineTestCase):
+    """The README's shell lines that start chronex with an exact Windows command line, run by bash
+    from a tree whose build/win32 and tools are the real ones."""
+
+    def test_writes_out_txt_and_prints_the_report(self):
+        recipe = next("\n".join(lines) for language, lines in blocks(README.read_text("utf-8"))
+                      if language == "sh" and any("launch.exe -cmdfile" in line for line in lines))
+        SCRATCH.mkdir(parents=True, exist_ok=True)
+        top = Path(tempfile.mkdtemp(dir=SCRATCH, prefix="exact-line-"))
+        self.addCleanup(shutil.rmtree, top, ignore_errors=True)
+        (top / "build").mkdir()
+        (top / "build" / "win32").symlink_to(CHRONEX.parent)
+        (top / "tools").symlink_to(ROOT / "tools")
+        done = subprocess.run(["bash", "-euc", recipe], cwd=top, capture_output=True,
+                              env=wine_env(), timeout=120)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertEqual((top / "out.txt").read_bytes(), b"hi\r\n")
+        self.assertTrue(done.stdout.endswith(b"\r\nERRORLEVEL = 0 [0]\r\n\r\n"), done.stdout)
 
 
 class WineRunHelpTest(unittest.TestCase):
