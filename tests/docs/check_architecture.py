@@ -27,8 +27,7 @@ NAME = re.compile(r"^[A-Z][A-Za-z0-9]*[a-z][A-Za-z0-9]*$")
 # A name and the file it is in: "`Name` (`file`" or "(`Name`, `file`)".
 PAIR = re.compile(r"`([A-Za-z0-9_]+)(?:\(\))?`\s+\(`([^`\n]+)`"
                   r"|\(`([A-Za-z0-9_]+)(?:\(\))?`,\s+`([^`\n]+)`\)")
-# The pages checked by default, and whether only their paths are (the release's README.txt is a
-# part of README.md).
+# The pages checked by default, and whether only their paths are.
 PAGES = (("docs/architecture.md", False), ("README.md", True))
 
 

@@ -56,6 +56,12 @@ def entries(zip_path: Path):
                  archive.read(e)) for e in archive.infolist()]
 
 
+def crlf(data: bytes) -> bytes:
+    """The text with LF line ends made CR LF (the source's texts have LF alone)."""
+    assert b"\r" not in data
+    return data.replace(b"\n", b"\r\n")
+
+
 class ProductTest(unittest.TestCase):
     def test_pe_header_has_no_time_stamp_and_a_checksum_of_its_bytes(self):
         data = CHRONEX.read_bytes()
@@ -83,30 +89,54 @@ class PackageTest(unittest.TestCase):
 
         when = commit_time()
         expected = [
-            ("LICENSE", when, 3, 0o100644, b"", (SOURCE / "LICENSE").read_bytes()),
+            ("LICENSE", when, 3, 0o100644, b"", crlf((SOURCE / "LICENSE").read_bytes())),
             ("README.txt", when, 3, 0o100644, b"", (BUILD / "README.txt").read_bytes()),
             ("chronex.exe", when, 3, 0o100755, b"", CHRONEX.read_bytes()),
         ]
         self.assertEqual(entries(zip_path), expected)
 
-    def test_the_zips_readme_is_the_users_part_of_the_readme(self):
+    def test_the_zips_readme_is_plain_text_for_a_windows_console(self):
         subprocess.run(["cmake", "--build", str(BUILD), "--target", "release_readme"], check=True,
                        stdout=subprocess.DEVNULL)
         data = (BUILD / "README.txt").read_bytes()
         self.assertTrue(data.startswith(b"\xef\xbb\xbfchronex 1.0.0.70\r\n================\r\n\r\n"
-                                        b"chronex is a small Windows console tool that times a"),
-                        data[:200])
+                                        b"chronex times a command."), data[:200])
         self.assertNotIn(b"\n", data.replace(b"\r\n", b""))  # CR LF, every line
-        text = data.decode("utf-8-sig")
-        readme = (SOURCE / "README.md").read_text(encoding="utf-8")
+        lines = data.decode("utf-8-sig").split("\r\n")[:-1]
+        self.assertLess(len(lines), 200)
+        # No Markdown: no fence, no heading, no table.
+        self.assertEqual([line for line in lines if line.lstrip().startswith(("```", "~~~", "#", "|"))],
+                         [])
+        text = "\n".join(lines)
         # What a Windows user needs is in it; how to build and test on Debian is not.
-        for part in ("## Getting chronex", "SHA256SUMS", "### The command's status in a script",
-                     "### Exit codes", "## Known limits", "ERRORLEVEL = "):
+        for part in ("INSTALLING AND CHECKING", "SHA256SUMS", "certutil -hashfile "
+                     "chronex-1.0.0.70-win32.zip SHA256", "setlocal", "EXIT CODES",
+                     "KNOWN LIMITS", "ERRORLEVEL = "):
             self.assertIn(part, text)
-        for part in ("tools/chronex", "tools/test", "Wine", "<!--", "## Building"):
+        for part in ("tools/", "cmake", "Debian", "<!--", "{version}"):
             self.assertNotIn(part, text)
-        # Its lines are the README's own, in order.
-        self.assertIn("\n".join(text.splitlines()[3:]), readme)
+        # Its lines are its source's, under the title.
+        source = (SOURCE / "docs" / "release-readme.txt").read_text(encoding="utf-8")
+        self.assertEqual(lines[3:], source.replace("{version}", "1.0.0.70").splitlines())
+
+    def test_release_readme_refuses_markdown_and_a_long_text(self):
+        tool = SOURCE / "tools" / "release-readme"
+        cases = [
+            ("plain\n  indented text\n", True),
+            ("text\n```\ncode\n```\n", False),  # a fence
+            ("## Heading\n", False),
+            ("| a | b |\n", False),  # a table
+            ("line\n" * 196, True),  # 199 lines with the title
+            ("line\n" * 197, False),
+        ]
+        with tempfile.TemporaryDirectory() as temp:
+            source, out = Path(temp) / "source.txt", Path(temp) / "README.txt"
+            for text, accepted in cases:
+                with self.subTest(text=text[:20]):
+                    source.write_text(text, encoding="utf-8")
+                    done = subprocess.run([str(tool), str(source), str(out), "--version", "9"],
+                                          capture_output=True)
+                    self.assertEqual(done.returncode == 0, accepted, done.stderr)
 
     def test_archive_takes_nothing_from_the_staged_files_or_the_clock(self):
         # The same contents staged twice, in another order, with other modes and times, archived
@@ -140,6 +170,24 @@ class PackageTest(unittest.TestCase):
                 ("README.txt", commit_time(), 3, 0o100644),
                 ("chronex.exe", commit_time(), 3, 0o100755),
             ])
+
+    def test_texts_get_cr_lf_and_a_program_keeps_its_bytes(self):
+        staged = {
+            "LICENSE": (b"MIT License\n\nterms\n", b"MIT License\r\n\r\nterms\r\n"),
+            # already CR LF, or a mix: no CR doubled
+            "README.txt": (b"a\r\nb\nc\r\n", b"a\r\nb\r\nc\r\n"),
+            "chronex.exe": (b"MZ\n\r\n\n", b"MZ\n\r\n\n"),
+        }
+        with tempfile.TemporaryDirectory() as temp:
+            temp = Path(temp)
+            stage = temp / "stage"
+            stage.mkdir()
+            for name, (data, _) in staged.items():
+                (stage / name).write_bytes(data)
+            subprocess.run([str(RELEASE_ARCHIVE), str(stage), str(temp / "r.zip"),
+                            "--source-dir", str(SOURCE)], check=True, stdout=subprocess.DEVNULL)
+            self.assertEqual({e[0]: e[5] for e in entries(temp / "r.zip")},
+                             {name: archived for name, (_, archived) in staged.items()})
 
     def test_entries_are_dated_at_source_date_epoch(self):
         cases = [
