@@ -8,7 +8,8 @@ import threading
 import unittest
 import zoneinfo
 
-from harness import (PREFIX, SCRATCH, WineTestCase, chronex_line, emit_line, emit_pattern,
+from harness import (INTERRUPTED, INTERRUPTED_CODE, PREFIX, SCRATCH, Result, TaggedRunTestCase,
+                     WineTestCase, chronex_line, emit_line, emit_pattern,
                      interpreter_folder, make_scratch_prefix, prefer_native_cmd,
                      remove_scratch_prefix, run_chronex, run_unicode, system_folder, wait_for,
                      winpath)
@@ -59,8 +60,8 @@ class RecordTestCase(WineTestCase):
         self.assertEqual(line["command_line"], command_line)
         self.assertEqual(line["status"], int(parts["status"]))
         self.assertEqual(line["exit_code"], int(parts["code"]))
-        self.assertEqual(line["exit_code"], result.code if result.code < 1 << 31
-                         else result.code - (1 << 32))
+        # The launcher's exit code reaches the test as a Unix exit status: its low 8 bits.
+        self.assertEqual(line["exit_code"] & 0xFF, result.code)
         self.assertEqual(elapsed_text(datetime.timedelta(milliseconds=line["elapsed_ms"]), b":"),
                          parts["elapsed"])
         for field in ("start", "end"):
@@ -205,6 +206,28 @@ class ExitWithStatusTest(RecordTestCase):
                                  b" the command's status) or nothing\r\n", "stderr")
                 self.assertFalse(marker.exists())
                 self.assertFalse(self.record.exists())
+
+
+class InterruptedRunTest(TaggedRunTestCase, RecordTestCase):
+    def setUp(self):
+        TaggedRunTestCase.setUp(self)
+        RecordTestCase.setUp(self)
+
+    def test_an_interrupted_run_is_recorded(self):
+        tail = emit_line("out:" + b"before".hex(), "pad:" + self.tag.decode(),
+                         "touch:" + winpath(self.started), "waitfor:" + winpath(self.release))
+        self.launch(tail, "-ctrlc", "1", terminal=True,
+                    env={"TZ": ZONE, "CHRONEX_RECORD": winpath(self.record)})
+        self.assertTrue(wait_for(self.started.exists), "the command did not start")
+        self.ctrl_c()
+        code, out, err = self.finished()
+        self.assertEqual(code, INTERRUPTED_CODE)
+        [line] = record_lines(self.record)
+        self.assertAgrees(line, Result(code & 0xFF, out, err), tail.decode())
+        self.assertEqual((line["status"], line["exit_code"]), (INTERRUPTED, INTERRUPTED))
+        self.assertEqual((line["output_bytes"], line["output_kept"]), (6, 6))
+        self.assertEqual(line["messages"], ["CHRONEX: the run was interrupted by Ctrl+C: the command"
+                                            " and the processes it started were ended"])
 
 
 if __name__ == "__main__":
