@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 
 #include "app/report.h"
 #include "app/run_settings.h"
 #include "core/datetime.h"
+#include "core/utf8.h"
 #include "tests/unit/regional_formats_fixture.h"
 
 namespace {
@@ -71,6 +73,24 @@ TEST(JsonString, EscapesWhatJsonAsksAndKeepsEveryCharacter) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Shown(JsonString(c.text)), Shown(c.json)) << c.what;
+  }
+}
+
+// Whatever the bytes, the string is one line of valid UTF-8 that a JSON reader takes: random texts
+// of bytes drawn mostly from the awkward ones (controls, quotes, backslashes, UTF-8 lead and
+// continuation bytes).
+TEST(JsonString, AnyBytesGiveOneLineOfValidUtf8) {
+  static const char Awkward[] = "\0\x01\t\n\r\x1F\"\\a\x7F\x80\xBF\xC0\xC3\xE2\xED\xF0\xF4\xF5\xFF";
+  const std::string awkward(Awkward, sizeof Awkward - 1);
+  std::mt19937 random(35);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes(random() % 12, '\0');
+    for (char& c : bytes) c = awkward[random() % awkward.size()];
+    std::string json = JsonString(TText{bytes, CodePageUtf8});
+    ASSERT_TRUE(IsValidUtf8(json)) << Shown(bytes);
+    for (unsigned char c : json) ASSERT_GE(c, 0x20) << Shown(bytes);
+    ASSERT_EQ(json.front(), '"');
+    ASSERT_EQ(json.back(), '"');
   }
 }
 
