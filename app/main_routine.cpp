@@ -11,9 +11,13 @@
 #include "app/output_writer.h"
 #include "app/report.h"
 #include "app/run_end.h"
+#include "app/run_record.h"
+#include "app/run_record_win32.h"
+#include "app/run_settings.h"
 #include "app/runner.h"
 #include "app/status_line.h"
 #include "app/usage.h"
+#include "app/wide_text_win32.h"
 #include "core/banner.h"
 #include "core/channel.h"
 #include "core/core_state.h"
@@ -22,6 +26,9 @@
 #include "core/program_info.h"
 
 namespace {
+
+// The file version: the banner's, the version resource's (chronex.rc) and the record's.
+const char* const FileVersion = "1.0.0.70";
 
 // One line on standard error after the report: the display name and what went wrong, each part
 // written as the text it is.
@@ -32,7 +39,40 @@ void Complain(const TComplaintRec& complaint) {
   EndLine(InfoChannel);
 }
 
+// The record of the run, appended after the lines on standard error that it lists; a write that
+// fails adds its own line and exit code, the report already written.
+void AppendRecord(const TRecordFileRec& file, TRunRecordRec& record, TRunEndRec& ending) {
+  for (const TComplaintRec& complaint : ending.Complaints) {
+    record.Messages.push_back(MessageLine(ProgramInfo.ProgramDisplayName, complaint));
+  }
+  uint32_t error = 0;
+  if (!AppendRecordLine(file, RunRecordLine(record), &error)) {
+    TComplaintRec complaint = RecordWriteComplaint(file.Path, error, WindowsErrorMessage(error));
+    EndWithFailedRecord(ending, complaint);
+    Complain(complaint);
+  }
+}
+
 void TimedRun() {
+  // The settings before anything of the run: a wrong one, or a record file that cannot be
+  // opened, keeps the command from running at all.
+  TRunSettingsRec settings;
+  TComplaintRec refusal;
+  if (!ReadRunSettings(EnvironmentVariable, &settings, &refusal)) {
+    Complain(refusal);
+    ExitCode = ExitCodeStartFailed;
+    return;
+  }
+  TRecordFileRec recordFile;
+  if (!settings.RecordPath.empty()) {
+    uint32_t error = 0;
+    if (!OpenRecordFile(settings.RecordPath, &recordFile, &error)) {
+      Complain(RecordOpenComplaint(settings.RecordPath, error, WindowsErrorMessage(error)));
+      ExitCode = ExitCodeStartFailed;
+      return;
+    }
+  }
+
   CommandLine = BuildCommandLine();
   // Whether a status line can show is asked before the start is read: it is not the run's time.
   PrepareRunStatus(ProgramInfo.ProgramDisplayName);
@@ -64,11 +104,25 @@ void TimedRun() {
   CapturedOutput = std::move(captured.Store);
 
   // The exit code shows in the ERRORLEVEL line; the lines that say why follow the report.
-  TRunEndRec ending = DecideRunEnd(run, CapturedOutput, shown, WindowsErrorMessage);
-  ExitCode = ending.ExitCode;
+  TRunEndRec ending =
+      DecideRunEnd(run, CapturedOutput, shown, WindowsErrorMessage, settings.EndWithStatus);
   WriteReportClosing(startTime, LocalDateTimeOf(end), ElapsedBetween(start, end), CommandExitStatus,
-                     ExitCode);
+                     ending.ExitCode);
   for (const TComplaintRec& complaint : ending.Complaints) Complain(complaint);
+  if (recordFile.Handle.Valid()) {
+    TRunRecordRec record;
+    record.CommandLine = CommandLine;
+    record.Start = start;
+    record.End = end;
+    record.ElapsedMilliseconds = ElapsedMillisecondsBetween(start, end);
+    record.CommandExitStatus = CommandExitStatus;
+    record.ExitCode = ending.ExitCode;
+    record.OutputBytes = run.BytesKept + run.BytesDiscarded;
+    record.OutputKept = shown.Whole ? run.BytesKept : shown.Written;
+    record.Version = AnsiText(FileVersion);
+    AppendRecord(recordFile, record, ending);
+  }
+  ExitCode = ending.ExitCode;
   InterruptReportWritten();
 }
 
@@ -76,7 +130,7 @@ void TimedRun() {
 
 void MainRoutine() {
   ExitCode = 0;
-  ProgramInfo = SetProgramInfo(AnsiText("1.0.0"), AnsiText("1.0.0.70"),
+  ProgramInfo = SetProgramInfo(AnsiText("1.0.0"), AnsiText(FileVersion),
                                AnsiText("Time the Execution of a Command and its Arguments"), true);
   if (ClassifyFirstArgument()) {
     ShowProgramBanner(ProgramInfo, ExtendedHelp, true);

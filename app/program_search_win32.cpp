@@ -2,42 +2,10 @@
 #include <string>
 
 #include "app/program_search.h"
+#include "app/wide_text_win32.h"
 #include "core/win32.h"
 
 namespace {
-
-std::wstring WideFromUtf8(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  int length =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  if (length <= 0) return std::wstring();
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-  return wide;
-}
-
-std::string Utf8FromWide(const std::wstring& wide) {
-  if (wide.empty()) return std::string();
-  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                   0, nullptr, nullptr);
-  if (length <= 0) return std::string();
-  std::string utf8(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length,
-                      nullptr, nullptr);
-  return utf8;
-}
-
-bool EnvironmentVariable(const std::string& name, std::string* value) {
-  std::wstring wideName = WideFromUtf8(name);
-  DWORD size = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);  // the NUL counted
-  if (size == 0) return false;                                         // not set
-  std::wstring wide(size, L'\0');
-  DWORD length = GetEnvironmentVariableW(wideName.c_str(), wide.data(), size);
-  if (length >= size) return false;  // changed between the two calls: not worth a retry
-  wide.resize(length);
-  *value = Utf8FromWide(wide);
-  return true;
-}
 
 std::string CurrentDirectory() {
   DWORD size = GetCurrentDirectoryW(0, nullptr);

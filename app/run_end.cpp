@@ -57,9 +57,12 @@ void AddFailure(TRunEndRec& end, const TRunResultRec& run, const TCaptureStoreRe
 }  // namespace
 
 TRunEndRec DecideRunEnd(const TRunResultRec& run, const TCaptureStoreRec& captured,
-                        const TCapturedWriteRec& shown, TErrorMessageFunction errorMessage) {
+                        const TCapturedWriteRec& shown, TErrorMessageFunction errorMessage,
+                        bool endWithStatus) {
   TRunEndRec end;
   end.ExitCode = ExitCodeOf(run, shown);
+  end.ToolFailed = end.ExitCode != 0;
+  if (!end.ToolFailed && endWithStatus) end.ExitCode = run.CommandExitStatus;
   AddFailure(end, run, captured, shown, errorMessage);
   if (run.MemoryRefused) {
     end.Complaints.push_back(

@@ -33,6 +33,9 @@ struct TComplaintRec {
 /// lines that follow the report on standard error, in order.
 struct TRunEndRec {
   int32_t ExitCode = 0;
+  /// Whether ExitCode is one of the tool's own failures (a failed start, a cut output, an
+  /// interruption), not 0 or the command's status.
+  bool ToolFailed = false;
   std::vector<TComplaintRec> Complaints;
 };
 
@@ -43,8 +46,11 @@ using TErrorMessageFunction = TText (*)(uint32_t errorCode);
 /// filled, wherever it has been moved since (its cut, spill path and spill error are read there);
 /// shown is how the output writer went (FinishOutputWriter). An interruption is reported whatever
 /// else happened; a failed start outranks a cut, and a cut while writing outranks one while
-/// capturing; memory refused during the run is told apart from them.
+/// capturing; memory refused during the run is told apart from them. With endWithStatus
+/// (CHRONEX_EXIT=status), a run that would end with 0 ends with the command's status instead;
+/// the tool's own failures keep their codes.
 TRunEndRec DecideRunEnd(const TRunResultRec& run, const TCaptureStoreRec& captured,
-                        const TCapturedWriteRec& shown, TErrorMessageFunction errorMessage);
+                        const TCapturedWriteRec& shown, TErrorMessageFunction errorMessage,
+                        bool endWithStatus = false);
 
 #endif  // CHRONEX_APP_RUN_END_H_

@@ -47,14 +47,17 @@ int64_t ClockStepTolerance(const TMomentRec& start, const TMomentRec& end) {
   return 2 * step + (length < 0 ? -length : length) / 2000;
 }
 
-DateTimeValue ElapsedBetween(const TMomentRec& start, const TMomentRec& end) {
+int64_t ElapsedMillisecondsBetween(const TMomentRec& start, const TMomentRec& end) {
   int64_t byClock = end.UtcMilliseconds - start.UtcMilliseconds;
   int64_t byCounter = end.MonotonicMicroseconds - start.MonotonicMicroseconds;
   int64_t apart = byClock * 1000 - byCounter;
   int64_t tolerance = ClockStepTolerance(start, end);
-  int64_t elapsed =
-      apart >= -tolerance && apart <= tolerance ? byClock : RoundedMilliseconds(byCounter);
-  return static_cast<DateTimeValue>(elapsed) / static_cast<DateTimeValue>(MillisecondsPerDay);
+  return apart >= -tolerance && apart <= tolerance ? byClock : RoundedMilliseconds(byCounter);
+}
+
+DateTimeValue ElapsedBetween(const TMomentRec& start, const TMomentRec& end) {
+  return static_cast<DateTimeValue>(ElapsedMillisecondsBetween(start, end)) /
+         static_cast<DateTimeValue>(MillisecondsPerDay);
 }
 
 const TClockRec SystemClock = {ReadUtcClock, ReadMonotonicClock, LocalOffsetAt, UtcClockResolution};

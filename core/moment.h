@@ -55,6 +55,10 @@ int64_t ClockStepTolerance(const TMomentRec& start, const TMomentRec& end);
 /// are still the clock's, and differ from it by the step.
 DateTimeValue ElapsedBetween(const TMomentRec& start, const TMomentRec& end);
 
+/// The same time from start to end as a whole number of milliseconds: ElapsedBetween is this
+/// divided by MillisecondsPerDay, so the two never disagree.
+int64_t ElapsedMillisecondsBetween(const TMomentRec& start, const TMomentRec& end);
+
 /// The readings a moment is made of: the system's (clock.h), or stand-ins in tests.
 struct TClockRec {
   int64_t (*Utc)();            ///< as ReadUtcClock

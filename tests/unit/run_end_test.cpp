@@ -28,8 +28,9 @@ struct TRunCaseRec {
   bool runOutOfMemory = false;  // while the command ran
 };
 
-TRunEndRec Decide(const TRunCaseRec& c) {
+TRunEndRec Decide(const TRunCaseRec& c, bool endWithStatus = false, int32_t status = 0) {
   TRunResultRec run;
+  run.CommandExitStatus = status;
   run.Started = c.started;
   if (!c.started) {
     run.FailedStep = AnsiText("CreateProcessW");
@@ -48,7 +49,7 @@ TRunEndRec Decide(const TRunCaseRec& c) {
   shown.Written = c.whole || c.memoryRefused ? 0 : 65536;
   shown.ReadError = c.readError;
   shown.MemoryRefused = c.memoryRefused;
-  return DecideRunEnd(run, captured, shown, StandInMessage);
+  return DecideRunEnd(run, captured, shown, StandInMessage, endWithStatus);
 }
 
 // The lines as their parts, "|" between them; a UTF-8 part as <utf8 ...>, an ANSI one as it is.
@@ -130,6 +131,34 @@ TEST(DecideRunEnd, ExitCodeAndLinesForEveryWayARunEnds) {
     std::vector<std::string> lines;
     for (const TComplaintRec& complaint : end.Complaints) lines.push_back(Shown(complaint));
     EXPECT_EQ(lines, c.lines) << c.what;
+  }
+}
+
+// CHRONEX_EXIT=status: the command's status where the run would end with 0; every failure of the
+// tool's own keeps its code, whatever the command's status, so that a status of 1 or 2 is the
+// only way the two can look alike.
+TEST(DecideRunEnd, EndWithStatusKeepsTheToolsOwnFailures) {
+  struct Case {
+    const char* what;
+    TRunCaseRec run;
+    int32_t status;
+    int32_t exitCode;
+    bool toolFailed;
+  } cases[] = {
+      {"a run: the command's status", {}, 3, 3, false},
+      {"a run that ended with 0", {}, 0, 0, false},
+      {"a negative status, as the report shows it", {}, -1073741819, -1073741819, false},
+      {"the start failed: 1, not the status passed in", {false}, 7, 1, true},
+      {"a cut output: 2", {true, "", TCaptureCut::Limit}, 3, 2, true},
+      {"interrupted", {true, "Ctrl+C"}, -1073741510, -1073741510, true},
+      {"interrupted, the command's status another", {true, "Ctrl+C"}, 5, -1073741510, true},
+  };
+  for (const Case& c : cases) {
+    TRunEndRec end = Decide(c.run, true, c.status);
+    EXPECT_EQ(end.ExitCode, c.exitCode) << c.what;
+    EXPECT_EQ(end.ToolFailed, c.toolFailed) << c.what;
+    // Without the setting, the same run ends as it always has.
+    EXPECT_EQ(Decide(c.run, false, c.status).ExitCode, c.toolFailed ? c.exitCode : 0) << c.what;
   }
 }
 
