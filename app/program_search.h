@@ -53,8 +53,9 @@ bool NamesProgram(const TText& text, const TProgramSearchOpsRec& ops);
 std::string NativeSystemPath(std::string_view path, std::string_view systemFolder,
                              std::string_view nativeFolder);
 
-/// NamesProgram with this system's environment and files (Windows only); under WOW64 (wow64)
-/// the system folder is looked at as the 64-bit interpreter sees it.
-bool NamesProgramOnThisSystem(const TText& text, bool wow64);
+/// NamesProgram with this system's environment and files (Windows only). When the interpreter
+/// that runs the line is the native one of a 64-bit Windows (InterpreterPath), the system
+/// folder is looked at as it sees it.
+bool NamesProgramOnThisSystem(const TText& text);
 
 #endif  // CHRONEX_APP_PROGRAM_SEARCH_H_
