@@ -77,7 +77,7 @@ std::string SystemFolder() {
 
 bool NamesProgramOnThisSystem(const TText& text) {
   // The native interpreter (interpreter_path_win32.h) runs as a 64-bit process: it finds the
-  // native files in the system folder's place.
+  // native files in the system folder's place, and has the variables of a 64-bit process.
   std::string nativeFolder = Utf8FromWide(NativeInterpreterFolder());
   std::string systemFolder = nativeFolder.empty() ? std::string() : SystemFolder();
   TProgramSearchOpsRec ops;
@@ -90,5 +90,5 @@ bool NamesProgramOnThisSystem(const TText& text) {
     return IsFileW(
         WideFromUtf8(NativeSystemPath(Utf8FromWide(FullPath(wide)), systemFolder, nativeFolder)));
   };
-  return NamesProgram(text, ops);
+  return NamesProgram(text, nativeFolder.empty() ? ops : AsNativeProcessSees(ops));
 }
