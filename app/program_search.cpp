@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "core/codepage.h"
 
@@ -145,4 +146,17 @@ std::string NativeSystemPath(std::string_view path, std::string_view systemFolde
     return std::string(path);
   }
   return std::string(nativeFolder) + std::string(path.substr(systemFolder.size()));
+}
+
+TProgramSearchOpsRec AsNativeProcessSees(TProgramSearchOpsRec ops) {
+  // Names come in upper case (TProgramSearchOpsRec::Variable).
+  ops.Variable = [own = std::move(ops.Variable)](const std::string& name, std::string* value) {
+    if (name == "PROCESSOR_ARCHITEW6432") return false;
+    const char* native = name == "PROGRAMFILES"             ? "PROGRAMW6432"
+                         : name == "COMMONPROGRAMFILES"     ? "COMMONPROGRAMW6432"
+                         : name == "PROCESSOR_ARCHITECTURE" ? "PROCESSOR_ARCHITEW6432"
+                                                            : nullptr;
+    return (native != nullptr && own(native, value)) || own(name, value);
+  };
+  return ops;
 }

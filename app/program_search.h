@@ -53,8 +53,16 @@ bool NamesProgram(const TText& text, const TProgramSearchOpsRec& ops);
 std::string NativeSystemPath(std::string_view path, std::string_view systemFolder,
                              std::string_view nativeFolder);
 
-/// NamesProgram with this system's environment and files (Windows only); under WOW64 (wow64)
-/// the system folder is looked at as the 64-bit interpreter sees it.
-bool NamesProgramOnThisSystem(const TText& text, bool wow64);
+/// The search's answers with the variables as a 64-bit process has them, from those of a 32-bit
+/// process under WOW64, for a line the native interpreter runs: ProgramFiles, CommonProgramFiles
+/// and PROCESSOR_ARCHITECTURE take the values of ProgramW6432, CommonProgramW6432 and
+/// PROCESSOR_ARCHITEW6432 (the own value stays when that one is not set), and
+/// PROCESSOR_ARCHITEW6432 is not set. Every other answer is the one `ops` gives.
+TProgramSearchOpsRec AsNativeProcessSees(TProgramSearchOpsRec ops);
+
+/// NamesProgram with this system's environment and files (Windows only). When the interpreter
+/// that runs the line is the native one of a 64-bit Windows (InterpreterPath), the variables
+/// and the system folder are taken as it sees them; on 32-bit Windows, as they are.
+bool NamesProgramOnThisSystem(const TText& text);
 
 #endif  // CHRONEX_APP_PROGRAM_SEARCH_H_

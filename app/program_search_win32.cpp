@@ -1,6 +1,7 @@
 // The program search's answers from this system: its environment and its files.
 #include <string>
 
+#include "app/interpreter_path_win32.h"
 #include "app/program_search.h"
 #include "app/wide_text_win32.h"
 #include "core/win32.h"
@@ -32,28 +33,21 @@ std::wstring FullPath(const std::wstring& path) {
   return full;
 }
 
-// The system folder (as a 32-bit process names it) and the name of the native one, when the
-// interpreter chronex starts is the native one: the Sysnative alias holds its cmd.exe, as
-// InterpreterPath finds it. Empty texts otherwise.
-void SystemFolders(std::string* systemFolder, std::string* nativeFolder) {
+// The system folder as a 32-bit process names it; empty when it cannot be read.
+std::string SystemFolder() {
   wchar_t folder[MAX_PATH];
-  UINT length = GetSystemWindowsDirectoryW(folder, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return;
-  std::wstring native(folder, length);
-  if (native.back() != L'\\') native += L'\\';
-  native += L"Sysnative";
-  if (!IsFileW(native + L"\\cmd.exe")) return;
-  length = GetSystemDirectoryW(folder, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return;
-  *systemFolder = Utf8FromWide(std::wstring(folder, length));
-  *nativeFolder = Utf8FromWide(native);
+  UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+  return length == 0 || length >= MAX_PATH ? std::string()
+                                           : Utf8FromWide(std::wstring(folder, length));
 }
 
 }  // namespace
 
-bool NamesProgramOnThisSystem(const TText& text, bool wow64) {
-  std::string systemFolder, nativeFolder;
-  if (wow64) SystemFolders(&systemFolder, &nativeFolder);
+bool NamesProgramOnThisSystem(const TText& text) {
+  // The native interpreter (interpreter_path_win32.h) runs as a 64-bit process: it finds the
+  // native files in the system folder's place, and has the variables of a 64-bit process.
+  std::string nativeFolder = Utf8FromWide(NativeInterpreterFolder());
+  std::string systemFolder = nativeFolder.empty() ? std::string() : SystemFolder();
   TProgramSearchOpsRec ops;
   ops.Variable = EnvironmentVariable;
   ops.CurrentDirectory = CurrentDirectory;
@@ -64,5 +58,5 @@ bool NamesProgramOnThisSystem(const TText& text, bool wow64) {
     return IsFileW(
         WideFromUtf8(NativeSystemPath(Utf8FromWide(FullPath(wide)), systemFolder, nativeFolder)));
   };
-  return NamesProgram(text, ops);
+  return NamesProgram(text, nativeFolder.empty() ? ops : AsNativeProcessSees(ops));
 }

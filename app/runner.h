@@ -1,6 +1,8 @@
 // Running the command through the command interpreter and capturing what it writes. This header
 // holds the portable half (the interpreter's command line) and declares the Windows half, which
-// runner_win32.cpp implements; the captured bytes are kept in a capture store (capture_store.h).
+// runner_win32.cpp implements (the interpreter's start and the pipe's collection in files of their
+// own, interpreter_start_win32.h and pipe_collection_win32.h); the captured bytes are kept in a
+// capture store (capture_store.h).
 #ifndef CHRONEX_APP_RUNNER_H_
 #define CHRONEX_APP_RUNNER_H_
 

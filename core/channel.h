@@ -30,7 +30,10 @@ struct TChannelFailureRec {
 
 struct TChannelRec {
   void* Handle = nullptr;
-  /// The console output code page at process start (0, the ANSI code page, without a console).
+  /// The code page every text written to the channel is converted into, whatever the handle is:
+  /// a console, a file, a pipe or a device alike. Read once at process start: the console's output
+  /// code page when the process has a console (also when this handle is a file or a pipe), 0 (the
+  /// ANSI code page) without one.
   uint32_t CodePage = 0;
   char Buffer[ChannelBufferSize] = {};
   size_t Held = 0;

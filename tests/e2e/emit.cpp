@@ -18,6 +18,8 @@
 //   console:HEX    writes the bytes to the console of the process that started its parent (chronex,
 //                  when the interpreter runs emit.exe), as a command that reads that console echoes
 //                  what is typed there; fails with exit code 205 when it cannot
+//   above:N:HEX    the same, written from the start of the row N rows above the cursor's, as a
+//                  progress display redraws its lines (the cursor then stays after the bytes)
 //   exit:N         ends with exit code N (0 to 4294967295)
 //
 // The pattern is made of 65536-byte blocks: the block's number (4 bytes, little-endian), then
@@ -138,7 +140,7 @@ DWORD ParentOf(DWORD process) {
 // The interpreter runs without a console (CREATE_NO_WINDOW), and a read of chronex's console
 // through the inherited handle never returns under Wine: the echo is written from here instead,
 // through the console's own output, where a reading command's echo would go.
-void WriteToStarterConsole(const std::string& bytes) {
+void WriteToStarterConsole(const std::string& bytes, SHORT rowsUp = -1) {
   // Attaching and freeing a console replaces the standard handles: the actions after this one
   // write into the pipe as before.
   HANDLE standard[3] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
@@ -149,6 +151,13 @@ void WriteToStarterConsole(const std::string& bytes) {
       CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, 0, nullptr);
   DWORD written = 0;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (console != INVALID_HANDLE_VALUE && rowsUp >= 0 &&
+      (!GetConsoleScreenBufferInfo(console, &info) ||
+       !SetConsoleCursorPosition(console,
+                                 COORD{0, static_cast<SHORT>(info.dwCursorPosition.Y - rowsUp)}))) {
+    ExitProcess(205);
+  }
   if (console == INVALID_HANDLE_VALUE ||
       !WriteConsoleA(console, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
     ExitProcess(205);
@@ -219,6 +228,10 @@ int main(int argc, char** argv) {
       Spawn(value);
     } else if (verb == "console") {
       WriteToStarterConsole(FromHex(value));
+    } else if (verb == "above") {
+      const char* hex = std::strchr(value, ':');
+      WriteToStarterConsole(FromHex(hex ? hex + 1 : ""),
+                            static_cast<SHORT>(std::strtoul(value, nullptr, 10)));
     } else if (verb == "exit") {
       ExitProcess(std::strtoul(value, nullptr, 10));
     } else {

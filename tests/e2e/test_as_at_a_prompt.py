@@ -11,8 +11,8 @@ import shutil
 import unittest
 from pathlib import Path
 
-from harness import (BUILD, EMIT, SCRATCH, WineTestCase, interpreter_folder, run_chronex,
-                     run_on_console, winpath)
+from harness import (BUILD, EMIT, PREFIX, SCRATCH, WineTestCase, interpreter_folder,
+                     run_chronex, run_on_console, winpath)
 from test_report import checked_report
 
 # The interpreter chronex runs under WoW64: the native one, which a 32-bit launcher reaches as
@@ -171,6 +171,31 @@ class AsAtAPromptTest(WineTestCase):
                          "native")
         finally:
             program.unlink()
+
+    def test_a_lone_quoted_program_through_the_native_interpreters_variables(self):
+        # A 32-bit chronex has ProgramFiles, CommonProgramFiles and PROCESSOR_ARCHITECTURE of the
+        # x86 world; the native interpreter it starts expands them to the native values, and so
+        # must the search. Looked for in the x86 folder, the program is "not found", the line is
+        # cut at its &, and the fragment D\tool.bat in the current directory runs.
+        programs = [PREFIX / "drive_c" / folder / "tool.exe"
+                    for folder in ("Program Files/chronex R&D",
+                                   "Program Files/Common Files/chronex R&D",
+                                   "Program Files (x86)/chronex x86 R&D")]
+        try:
+            for program in programs:
+                program.parent.mkdir(parents=True, exist_ok=True)
+                shutil.copyfile(BUILD / "argdump.exe", program)
+            fragment = {"D/tool.bat": PLANTED}
+            self.compare([(b'"%ProgramFiles%\\chronex R&D\\tool"', fragment, None, DUMP),
+                          (b'"%CommonProgramFiles%\\chronex R&D\\tool"', fragment, None, DUMP),
+                          (b'"%D%\\%PROCESSOR_ARCHITECTURE% R&D\\tool"',
+                           {"AMD64 R&D/tool.exe": DUMP, **fragment}),
+                          # The same in a 32-bit process and a 64-bit one.
+                          (b'"%ProgramFiles(x86)%\\chronex x86 R&D\\tool"', fragment, None, DUMP)],
+                         "native variables", {"D": "{folder}"})
+        finally:
+            for program in programs:
+                shutil.rmtree(program.parent, ignore_errors=True)
 
     def test_the_differences_chronex_means(self):
         # (line, files, the line chronex runs, which the prompt runs in its place, the prompt's

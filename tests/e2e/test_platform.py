@@ -2,9 +2,12 @@
 under WoW64, the native 64-bit one, so that the command runs as the user would type it at a CMD
 prompt; on 32-bit Windows the system's own. Whole reports, in both kinds of prefix."""
 
+import shutil
 import unittest
+from pathlib import Path
 
-from harness import PREFIX, PREFIX32, WineTestCase, init_prefix, interpreter_folder, run_chronex
+from harness import (BUILD, PREFIX, PREFIX32, WineTestCase, init_prefix, interpreter_folder,
+                     run_chronex)
 from test_report import checked_report
 
 # Only in the 64-bit system folder of the 64-bit prefix, where the 32-bit interpreter never looks.
@@ -47,6 +50,25 @@ class InterpreterTest(WineTestCase):
                               PREFIX)
         finally:
             batch.unlink()
+
+    def test_a_quoted_program_under_program_files_runs_whole(self):
+        # %ProgramFiles% as the interpreter that runs the line expands it: on 64-bit Windows the
+        # native folder, not the x86 one chronex itself has; on 32-bit Windows the only one. Found
+        # there, the program keeps its quotes and runs whole rather than cut at its &.
+        tail = b'"%ProgramFiles%\\chronex platform R&D\\tool"'
+        for prefix in (PREFIX, PREFIX32):
+            with self.subTest(prefix=prefix.name):
+                folder = Path(prefix) / "drive_c" / "Program Files" / "chronex platform R&D"
+                folder.mkdir(parents=True, exist_ok=True)
+                shutil.copyfile(BUILD / "argdump.exe", folder / "tool.exe")
+                try:
+                    result = run_chronex(tail, prefix=prefix)
+                finally:
+                    shutil.rmtree(folder)
+                self.assertEqual(result.code, 0, result)
+                parts = checked_report(self, result.out, 0)
+                self.assertBytes(parts["line"], tail, "item 2")
+                self.assertTrue(parts["output"].startswith(b"count=0\r\n"), parts["output"])
 
 
 if __name__ == "__main__":

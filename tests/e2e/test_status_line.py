@@ -156,6 +156,49 @@ class StatusLineTest(TaggedRunTestCase):
                 parts = checked_report(self, (self.folder / "out").read_bytes(), 0)
                 self.assertEqual(parts["output"], b"hello\r\n")
 
+    def test_a_command_that_redraws_a_row_above_leaves_the_status_blanked_on_its_own_row(self):
+        # A progress display goes back up to redraw its line: the cursor is then above the
+        # status, on a row that does not hold it. The status is looked for from the row it was
+        # written on, blanked there, and shows no more.
+        go = self.folder / "go"
+        first = "console:" + b"progress 1\r\n".hex()
+        redraw = "above:1:" + b"progress 2".hex()
+        terminal = self.run_in_terminal(
+            emit_line(first, HELLO, f"waitfor:{winpath(go)}", redraw, "sleep:2500"),
+            stdout=True)
+        self.screen_when(terminal, lambda text: re.fullmatch("progress 1\n" + STATUS.pattern
+                                                             + "\n", text), "a status below")
+        go.touch()
+        self.assertEqual(self.finished(), 0)
+        self.screen_when(terminal, lambda text: text == "progress 2\n", "progress 2 alone")
+        self.assertNotIn(b"running", terminal.received().partition(b"progress 2")[2])
+        parts = checked_report(self, (self.folder / "out").read_bytes(), 0)
+        self.assertEqual(parts["output"], b"hello\r\n")
+
+    def test_a_prompt_without_a_line_end_keeps_the_status_away(self):
+        # The command asks a question on the console and waits past the second after which a
+        # status would show: the status's carriage return would wipe the question out. The
+        # status never shows, and the question stays whole at its row's start. A loaded machine
+        # may have shown the status before the question came (then the question moves the
+        # cursor and ends it, which is another test's): such a run is made again.
+        prompt = b"Continue (y/n)?"
+        for _ in range(3):
+            self.code_file.unlink(missing_ok=True)
+            terminal = self.run_in_terminal(
+                emit_line(HELLO, "console:" + prompt.hex(), "sleep:2500"), stdout=True)
+            self.assertEqual(self.finished(), 0)
+            before, asked, after = terminal.received().partition(prompt)
+            self.assertTrue(asked, "the question never reached the terminal")
+            if b"running" in before:
+                continue
+            self.assertNotIn(b"running", after)
+            self.screen_when(terminal, lambda text: text == prompt.decode() + "\n",
+                             "the question alone")
+            parts = checked_report(self, (self.folder / "out").read_bytes(), 0)
+            self.assertEqual(parts["output"], b"hello\r\n")
+            return
+        self.skipTest("in three runs the status showed before the command asked its question")
+
     def test_ctrl_c_during_the_status_erases_it_before_the_report(self):
         terminal = self.run_in_terminal(self.waiting(), ctrl_c=True)
         self.screen_when(terminal, STATUS.search, "a status")

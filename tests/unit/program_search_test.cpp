@@ -115,6 +115,58 @@ TEST(NamesProgram, TheWholeTextAProgramOrALine) {
   }
 }
 
+TEST(AsNativeProcessSees, TheVariablesOfA64BitProcess) {
+  // A 32-bit process's own on 64-bit Windows, as WOW64 sets them.
+  TStandIn wow64{{{"PROGRAMFILES", "C:\\Program Files (x86)"},
+                  {"PROGRAMFILES(X86)", "C:\\Program Files (x86)"},
+                  {"PROGRAMW6432", "C:\\Program Files"},
+                  {"COMMONPROGRAMFILES", "C:\\Program Files (x86)\\Common Files"},
+                  {"COMMONPROGRAMFILES(X86)", "C:\\Program Files (x86)\\Common Files"},
+                  {"COMMONPROGRAMW6432", "C:\\Program Files\\Common Files"},
+                  {"PROCESSOR_ARCHITECTURE", "x86"},
+                  {"PROCESSOR_ARCHITEW6432", "AMD64"},
+                  {"D", "C:\\d"}},
+                 {}};
+  // Without the native values (as on 32-bit Windows, where the search never asks for them).
+  TStandIn x86{{{"PROGRAMFILES", "C:\\Program Files"},
+                {"COMMONPROGRAMFILES", "C:\\Program Files\\Common Files"},
+                {"PROCESSOR_ARCHITECTURE", "x86"}},
+               {}};
+  struct Case {
+    const char* text;
+    const char* asOwn;     // expanded with the process's own variables
+    const char* asNative;  // as the native interpreter expands it
+  } cases[] = {
+      {"%ProgramFiles%\\Tool Dir\\t.exe", "C:\\Program Files (x86)\\Tool Dir\\t.exe",
+       "C:\\Program Files\\Tool Dir\\t.exe"},
+      {"%COMMONPROGRAMFILES%", "C:\\Program Files (x86)\\Common Files",
+       "C:\\Program Files\\Common Files"},
+      {"%processor_architecture%", "x86", "AMD64"},
+      {"%PROCESSOR_ARCHITEW6432%", "AMD64", "%PROCESSOR_ARCHITEW6432%"},  // not set
+      // The same in both kinds of process.
+      {"%ProgramFiles(x86)%", "C:\\Program Files (x86)", "C:\\Program Files (x86)"},
+      {"%CommonProgramFiles(x86)%", "C:\\Program Files (x86)\\Common Files",
+       "C:\\Program Files (x86)\\Common Files"},
+      {"%ProgramW6432%", "C:\\Program Files", "C:\\Program Files"},
+      {"%D%", "C:\\d", "C:\\d"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExpandVariables(c.text, wow64.Ops()), c.asOwn) << "text [" << c.text << "]";
+    EXPECT_EQ(ExpandVariables(c.text, AsNativeProcessSees(wow64.Ops())), c.asNative)
+        << "text [" << c.text << "]";
+  }
+  // A native value that is not set leaves the process's own.
+  EXPECT_EQ(ExpandVariables("%ProgramFiles% %CommonProgramFiles% %PROCESSOR_ARCHITECTURE%",
+                            AsNativeProcessSees(x86.Ops())),
+            "C:\\Program Files C:\\Program Files\\Common Files x86");
+  // The search looks where the native interpreter would, not in the x86 folder.
+  TStandIn planted = wow64;
+  planted.Files = {"C:\\Program Files\\Tool Dir\\tool.cmd", "C:\\Program.bat"};
+  TText typed{"%ProgramFiles%\\Tool Dir\\tool.cmd", CodePageUtf8};
+  EXPECT_FALSE(NamesProgram(typed, planted.Ops()));
+  EXPECT_TRUE(NamesProgram(typed, AsNativeProcessSees(planted.Ops())));
+}
+
 TEST(NativeSystemPath, OnlyPathsIntoTheSystemFolder) {
   const char* system = "C:\\windows\\system32";
   const char* native = "C:\\windows\\Sysnative";
