@@ -70,7 +70,7 @@ bool ReadFed(TCaptureFeedRec& feed, uint64_t offset, char* bytes, size_t count, 
     uint64_t inMemory = store.Memory.size();
     if (offset + count <= inMemory) return ReadCaptured(store, offset, bytes, count, error);
     size_t fromMemory = offset < inMemory ? static_cast<size_t>(inMemory - offset) : 0;
-    std::memcpy(bytes, store.Memory.data() + offset, fromMemory);
+    if (fromMemory > 0) std::memcpy(bytes, store.Memory.data() + offset, fromMemory);
     bytes += fromMemory;
     count -= fromMemory;
     inFile = offset + fromMemory - inMemory;
