@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/capture_store.h"
+#include "app/owned_handle_win32.h"
 #include "app/unguessable_win32.h"
 #include "core/codepage.h"
 #include "core/win32.h"
@@ -55,26 +56,37 @@ void* CreateSpill(std::string* path, uint32_t* error) {
   return nullptr;
 }
 
-// One read or write of count bytes at offset, waited for on an event of its own (the file's handle
-// is signalled by whichever call ends, and the two threads' calls may run at once): the count done,
-// or false with the system's error code.
+// The calling thread's event for its calls on the spill file: the file's handle is signalled by
+// whichever call ends, and the two threads' calls may run at once. Made at the thread's first call
+// (one for each thread, not for each call: under Wine every event made costs trips to the
+// server), closed when the thread ends; nullptr, with the system's error code, when it cannot be
+// made.
+HANDLE ThreadEvent(uint32_t* error) {
+  thread_local TOwnedHandle event;
+  if (!event.Valid()) {
+    event.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!event.Valid()) *error = GetLastError();
+  }
+  return event.Get();
+}
+
+// One read or write of count bytes at offset, waited for on the thread's event (the call resets
+// it as it begins): the count done, or false with the system's error code.
 bool Transfer(HANDLE file, bool write, uint64_t offset, char* bytes, DWORD count, DWORD* done,
               uint32_t* error) {
   OVERLAPPED position = {};
   position.Offset = static_cast<DWORD>(offset);
   position.OffsetHigh = static_cast<DWORD>(offset >> 32);
-  position.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (position.hEvent == nullptr) {
-    *error = GetLastError();
-    return false;
-  }
+  position.hEvent = ThreadEvent(error);
+  if (position.hEvent == nullptr) return false;
   BOOL started = write ? WriteFile(file, bytes, count, nullptr, &position)
                        : ReadFile(file, bytes, count, nullptr, &position);
-  bool ok = (started || GetLastError() == ERROR_IO_PENDING) &&
-            GetOverlappedResult(file, &position, done, TRUE);
-  if (!ok) *error = GetLastError();
-  CloseHandle(position.hEvent);
-  return ok;
+  if ((started || GetLastError() == ERROR_IO_PENDING) &&
+      GetOverlappedResult(file, &position, done, TRUE)) {
+    return true;
+  }
+  *error = GetLastError();
+  return false;
 }
 
 bool AppendToSpill(void* file, uint64_t offset, const char* bytes, size_t count, uint32_t* error) {
