@@ -42,15 +42,9 @@ inline constexpr uint32_t ConsoleCodePages[] = {437, 850, 1252, 65001, 932};
 /// The ANSI code pages tried: the Western one and the double-byte ones.
 inline constexpr uint32_t AnsiCodePages[] = {1252, 932, 936, 949, 950};
 
-/// Pieces of captures: characters of every length in UTF-8, ANSI bytes that are no UTF-8,
-/// double-byte characters, line ends, NUL, and runs longer than the channel's buffer and than the
-/// pieces the store and the channel read (64 KiB).
-inline std::vector<std::string> CaptureUnits() {
-  auto times = [](std::string_view unit, size_t count) {
-    std::string out;
-    for (size_t i = 0; i < count; ++i) out += unit;
-    return out;
-  };
+/// Short pieces of captures: characters of every length in UTF-8, ANSI bytes that are no UTF-8,
+/// double-byte characters, line ends, NUL.
+inline std::vector<std::string> ShortCaptureUnits() {
   return {
       "a",
       "word ",
@@ -72,6 +66,18 @@ inline std::vector<std::string> CaptureUnits() {
       "\xC4\xE3",  // 936
       "\xB0\xA1",  // 949
       "\xA4\x40",  // 950: a trail byte in ASCII's range
+  };
+}
+
+/// Long pieces of captures: runs longer than the channel's buffer (256 bytes) and than the pieces
+/// the store and the channel read (64 KiB).
+inline std::vector<std::string> LongCaptureUnits() {
+  auto times = [](std::string_view unit, size_t count) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) out += unit;
+    return out;
+  };
+  return {
       times("x", 300),
       times("caf\xC3\xA9 ", 14000),              // 84,000 bytes of UTF-8
       times("caf\xE9 ", 14000),                  // 70,000 bytes of ANSI
@@ -79,10 +85,6 @@ inline std::vector<std::string> CaptureUnits() {
       times("\xE2\x98\x83", 300) + "caf\xE9\n",  // UTF-8, then ANSI, on one line
   };
 }
-
-/// The first of CaptureUnits that is longer than the channel's buffer: the random cases take these
-/// seldom, so that they stay fast.
-inline constexpr size_t FirstLongUnit = 20;
 
 /// One step of a schedule: the capture hands the store Feed more bytes; then, when Turn, the
 /// writer takes a turn, looking at no more than Look new bytes, as its thread does.

@@ -1,14 +1,16 @@
 // Fuzz target: the output writer against one write after the end. The input names the kind of
 // channel, the console and ANSI code pages and the store's memory budget, then the capture (its
-// bytes as they are, but that 0xFF and the byte after it stand for one of CaptureUnits: long runs,
-// characters of every length), then the schedule: the pieces the capture comes in and the
-// writer's turns between them. What the writer's channel handed over must be, byte for byte, what
-// one pass of the whole capture gives, and every byte must be written.
+// bytes as they are, but that 0xFF and the byte after it stand for one of the short capture units
+// or, after them, the long ones: characters of every length, long runs), then the schedule: the
+// pieces the capture comes in and the writer's turns between them. What the writer's channel handed
+// over must be, byte for byte, what one pass of the whole capture gives, and every byte must be
+// written.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/fuzz/fuzz_support.h"
@@ -35,7 +37,11 @@ std::string CaptureFrom(const std::string& described, const std::vector<std::str
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  static const std::vector<std::string> units = CaptureUnits();
+  static const std::vector<std::string> units = [] {
+    std::vector<std::string> all = ShortCaptureUnits();
+    for (std::string& unit : LongCaptureUnits()) all.push_back(std::move(unit));
+    return all;
+  }();
   FuzzedDataProvider data(bytes, size);
   TWriterRunRec run;
   run.Kind = data.PickValueInArray(ChannelKinds);

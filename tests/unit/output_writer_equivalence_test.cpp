@@ -96,10 +96,11 @@ TEST(OutputWriterEquivalence, CutsThatMatterGiveTheBytesOfOnePass) {
   }
 }
 
-// A random run: a capture of CaptureUnits, long ones seldom, fed in pieces of 1 byte to 200 KB
-// (as many small ones as large ones), the writer taking a turn after most of them, looking at
-// little or at as much as its thread does.
-TWriterRunRec RandomRun(std::mt19937& random, const std::vector<std::string>& units) {
+// A random run: a capture of short units and, seldom, long ones (so that it stays fast), fed in
+// pieces of 1 byte to 200 KB (as many small ones as large ones), the writer taking a turn after
+// most of them, looking at little or at as much as its thread does.
+TWriterRunRec RandomRun(std::mt19937& random, const std::vector<std::string>& units,
+                        const std::vector<std::string>& longUnits) {
   auto below = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
   TWriterRunRec run;
   run.AnsiCodePage = AnsiCodePages[below(std::size(AnsiCodePages))];
@@ -107,9 +108,7 @@ TWriterRunRec RandomRun(std::mt19937& random, const std::vector<std::string>& un
   run.MemoryBudget = budgets[below(3)];
   size_t count = 1 + below(200);
   for (size_t i = 0; i < count; ++i) {
-    size_t unit =
-        below(50) == 0 ? FirstLongUnit + below(units.size() - FirstLongUnit) : below(FirstLongUnit);
-    run.Capture += units[unit];
+    run.Capture += below(50) == 0 ? longUnits[below(longUnits.size())] : units[below(units.size())];
   }
   const uint64_t looks[] = {1, 7, 256, 4096, WriterLookWhileRunning};
   for (size_t fed = 0; fed < run.Capture.size();) {
@@ -125,11 +124,12 @@ TEST(OutputWriterEquivalence, RandomPiecesAndTurnsGiveTheBytesOfOnePass) {
   const uint32_t seed = 20261213;
   std::printf("OutputWriterEquivalence seed %u\n", seed);
   std::mt19937 random(seed);
-  const std::vector<std::string> units = CaptureUnits();
+  const std::vector<std::string> units = ShortCaptureUnits();
+  const std::vector<std::string> longUnits = LongCaptureUnits();
   for (const TChannelKindRec& kind : ChannelKinds) {
     for (uint32_t console : ConsoleCodePages) {
       for (int i = 0; i < 6; ++i) {
-        TWriterRunRec run = RandomRun(random, units);
+        TWriterRunRec run = RandomRun(random, units, longUnits);
         run.Kind = kind;
         run.ConsoleCodePage = console;
         ExpectOnePass(run, "seed " + std::to_string(seed) + ", run " + std::to_string(i));
