@@ -79,6 +79,8 @@ void StartOutputWriter(TCaptureFeedRec& feed) {
   Writer.Feed = &feed;
   Writer.WholeLines = OutChannel.Console;
   OutChannel.HoldFailure = true;
+  // At a console item 4 goes in calls of many lines, which cost a console hardly more than one.
+  BeginLargeHandOvers(OutChannel);
   try {
     WriterThread = std::thread(WriterThreadMain);
   } catch (const std::system_error&) {
@@ -94,6 +96,7 @@ TCapturedWriteRec FinishOutputWriter() {
     EraseRunStatus();
     WriteWhatHasCome(FeedState(*Writer.Feed));
   }
+  EndLargeHandOvers(OutChannel);
   TCapturedWriteRec outcome = Writer.Outcome;
   Writer = TOutputWriterRec{};
   return outcome;
