@@ -2,6 +2,7 @@
 #include "app/capture_feed.h"
 
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -59,6 +60,24 @@ bool WaitForFeedEnd(TCaptureFeedRec& feed, uint32_t milliseconds) {
 }
 
 bool ReadFed(TCaptureFeedRec& feed, uint64_t offset, char* bytes, size_t count, uint32_t* error) {
-  std::lock_guard<std::mutex> hold(feed.Lock);
-  return ReadCaptured(feed.Store, offset, bytes, count, error);
+  const TSpillFileOpsRec* ops = nullptr;
+  void* spill = nullptr;
+  uint64_t inFile = 0;
+  {
+    // The memory part moves as it grows: what it holds is copied out under the lock.
+    std::lock_guard<std::mutex> hold(feed.Lock);
+    const TCaptureStoreRec& store = feed.Store;
+    uint64_t inMemory = store.Memory.size();
+    if (offset + count <= inMemory) return ReadCaptured(store, offset, bytes, count, error);
+    size_t fromMemory = offset < inMemory ? static_cast<size_t>(inMemory - offset) : 0;
+    std::memcpy(bytes, store.Memory.data() + offset, fromMemory);
+    bytes += fromMemory;
+    count -= fromMemory;
+    inFile = offset + fromMemory - inMemory;
+    ops = store.Ops;
+    spill = store.Spill.get();
+  }
+  // Bytes in the spill file never move once written, and the file stays open until the reader is
+  // done: they are read without the lock, so that the capture's appends never wait for this disk.
+  return ops->Read(spill, inFile, bytes, count, error);
 }

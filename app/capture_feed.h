@@ -1,7 +1,8 @@
 // The capture store shared by two threads while the command runs: the capture appends what it
 // reads from the pipe, the output writer reads it back behind it. Every touch of the store is made
 // under one lock, so that its growth (a larger memory block, the spill file made) never moves
-// bytes under a reader; the reader copies out a piece at a time and holds the lock no longer.
+// bytes under a reader; the reader copies out a piece at a time and holds the lock no longer, and
+// reads the spill file's bytes, which never move, without it.
 #ifndef CHRONEX_APP_CAPTURE_FEED_H_
 #define CHRONEX_APP_CAPTURE_FEED_H_
 
@@ -51,7 +52,10 @@ TFeedStateRec WaitForFeed(TCaptureFeedRec& feed, uint64_t keptSeen, uint32_t mil
 /// The reader's side: waits up to `milliseconds` for the feed's end only; whether it has ended.
 bool WaitForFeedEnd(TCaptureFeedRec& feed, uint32_t milliseconds);
 
-/// The reader's side: ReadCaptured under the lock.
+/// The reader's side: ReadCaptured, the memory part under the lock and the spill file's part
+/// without it, so that an append never waits for the disk the reader reads. The bytes must be
+/// kept ones (below a Kept the reader has seen); the spill file must stay open until the reader
+/// is done (ReleaseCapture after the writer has ended).
 bool ReadFed(TCaptureFeedRec& feed, uint64_t offset, char* bytes, size_t count, uint32_t* error);
 
 #endif  // CHRONEX_APP_CAPTURE_FEED_H_

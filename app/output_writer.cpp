@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "core/codepage.h"
 #include "core/text.h"
 
 void WatchBytes(TLineWatchRec& watch, std::string_view bytes) {
@@ -50,7 +51,19 @@ constexpr size_t WatchPieceSize = 65536;
 
 }  // namespace
 
+bool HoldsLinesBack(const TChannelRec& channel) {
+  return channel.Console || ResolveCodePage(channel.CodePage) != ResolveCodePage(CodePageAnsi);
+}
+
+TOutputWriterRec NewOutputWriter(TCaptureFeedRec& feed, const TChannelRec& channel) {
+  TOutputWriterRec writer;
+  writer.Feed = &feed;
+  writer.WholeLines = HoldsLinesBack(channel);
+  return writer;
+}
+
 uint64_t WritableEnd(TOutputWriterRec& writer, const TFeedStateRec& state, uint64_t most) {
+  if (writer.Stopped) return writer.Written;
   if (state.Ended) return state.Kept;
   if (!writer.WholeLines) return writer.Written + std::min(most, state.Kept - writer.Written);
   uint64_t until = writer.Watch.Scanned + std::min(most, state.Kept - writer.Watch.Scanned);

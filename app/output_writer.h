@@ -13,9 +13,9 @@
 #include "app/report.h"
 #include "core/channel.h"
 
-/// Where a console may be written up to: a line there is converted, or classified, as a whole,
-/// so it goes once its line end has come; before that only its start as far as it is plain ASCII
-/// (bytes below 128, which no conversion changes: a prompt, a progress line redrawn with a
+/// Where a writer that holds lines back may write up to: a line is converted, or classified, as a
+/// whole, so it goes once its line end has come; before that only its start as far as it is plain
+/// ASCII (bytes below 128, which no conversion changes: a prompt, a progress line redrawn with a
 /// carriage return). Built up a piece at a time, so no byte is looked at twice.
 struct TLineWatchRec {
   /// The bytes looked at so far.
@@ -40,7 +40,7 @@ constexpr uint32_t WriterPause = 20;
 /// The writer's progress through the store.
 struct TOutputWriterRec {
   TCaptureFeedRec* Feed = nullptr;
-  /// Hold lines back until whole (standard output is a console); else the bytes go as they come.
+  /// Hold lines back until whole (HoldsLinesBack); else the bytes go as they come.
   bool WholeLines = false;
   TLineWatchRec Watch;
   /// The store's bytes handed to the channel.
@@ -55,10 +55,22 @@ struct TOutputWriterRec {
   bool Stopped = false;
 };
 
+/// Whether the writer holds lines back until whole on this channel: wherever the channel converts
+/// the captured text (its code page is not the ANSI one, whatever its handle is), since a line is
+/// converted as a whole and a piece cut anywhere else, converted on its own, would come out as
+/// other bytes than one write of all of it after the end gives; and at a console whatever its
+/// code page, since the screen shows each hand-over on its own and must never get a cut character.
+/// Only a file or a pipe that gets the bytes unchanged takes them as they come.
+bool HoldsLinesBack(const TChannelRec& channel);
+
+/// A writer at the store's start, for this channel.
+TOutputWriterRec NewOutputWriter(TCaptureFeedRec& feed, const TChannelRec& channel);
+
 /// How far the writer may write now, given what the store holds, looking at no more than `most`
-/// bytes past what it has looked at: all of that in a file or a pipe; at a console up to
+/// bytes past what it has looked at: all of that when it does not hold lines back; else up to
 /// Watch.Writable (the new bytes are looked at first), or all of it when they cannot be read, so
-/// that WriteUpTo stops where the read fails. Once the capture has ended, all of the store.
+/// that WriteUpTo stops where the read fails. Once the capture has ended, all of the store. A
+/// stopped writer looks at nothing more: no further than it has written.
 uint64_t WritableEnd(TOutputWriterRec& writer, const TFeedStateRec& state,
                      uint64_t most = UINT64_MAX);
 

@@ -39,7 +39,7 @@ void WriteAsItComes() {
     // row back and wipe that out.
     wait = Writer.AtLineStart || !OutChannel.Console ? UpdateRunStatus(state.Read) : StatusNeverDue;
     if (!wrote) {
-      // Wait for more; at a console, once all that has come is looked at.
+      // Wait for more; where lines are held back, once all that has come is looked at.
       looked = Writer.WholeLines && !Writer.Stopped ? Writer.Watch.Scanned : state.Kept;
     } else if (WaitForFeedEnd(feed, WriterPause)) {
       break;
@@ -75,9 +75,7 @@ void WriterThreadMain() {
 }  // namespace
 
 void StartOutputWriter(TCaptureFeedRec& feed) {
-  Writer = TOutputWriterRec{};
-  Writer.Feed = &feed;
-  Writer.WholeLines = OutChannel.Console;
+  Writer = NewOutputWriter(feed, OutChannel);
   OutChannel.HoldFailure = true;
   // At a console item 4 goes in calls of many lines, which cost a console hardly more than one.
   BeginLargeHandOvers(OutChannel);

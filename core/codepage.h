@@ -1,7 +1,8 @@
 // What Windows knows about code pages, as the core library needs it: the process's ANSI and OEM
 // code pages, conversion of bytes from one code page to another, and the ANSI upper-casing.
 // The Windows build implements these with Win32 calls (codepage_win32.cpp); the native build has
-// a small stand-in (codepage_native.cpp) that knows code pages 1252 and 65001.
+// a small stand-in (codepage_native.cpp) that knows code pages 1252, 437, 850 and 65001, and the
+// double-byte ones by their shape.
 #ifndef CHRONEX_CORE_CODEPAGE_H_
 #define CHRONEX_CORE_CODEPAGE_H_
 

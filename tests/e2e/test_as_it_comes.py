@@ -2,17 +2,18 @@
 runs, whatever that is (a pipe, a file, a console), and whatever the reader does, the elapsed time
 stays the command's own. A reader that does not read holds up the writing, never the command; a
 reader that goes away ends the writing, and chronex reports the failed write once the command has
-ended."""
+ended. Converted as it comes, the output's bytes are those of one write after the end."""
 
 import datetime
 import re
 import subprocess
+import tempfile
 import time
 import unittest
 
-from harness import (DEFAULT_TIMEOUT, LAUNCH, PREFIX, WINE_RUN, TaggedRunTestCase, chronex_line,
-                     emit_line, emit_pattern, tagged_processes, wait_for, wine_env, winpath,
-                     write_cmdfile)
+from harness import (DEFAULT_TIMEOUT, LAUNCH, PREFIX, SCRATCH, WINE_RUN, TaggedRunTestCase,
+                     WineTestCase, chronex_line, emit_line, emit_pattern, run_on_console,
+                     tagged_processes, wait_for, wine_env, winpath, write_cmdfile)
 from test_report import checked_report, moment
 from test_stress import UNHANDLED_WRITE
 
@@ -121,6 +122,61 @@ class AsItComesTest(TaggedRunTestCase):
         self.assertTrue(re.match(rb"\A\r\nCHRONEX :  Command Line :  ", head), head)
         self.assertTrue(wait_for(lambda: not tagged_processes(self.tag)),
                         tagged_processes(self.tag))
+
+
+def one_pass(capture: bytes, code_page: int) -> bytes:
+    """Item 4 as one write after the command's end gives it at a console of this code page, the
+    ANSI code page being 1252: each line (up to and including its LF) that is UTF-8 with a byte
+    above 127 converted from UTF-8, every other line from 1252."""
+    out = b""
+    for line in re.findall(rb"[^\n]*\n|[^\n]+", capture):
+        try:
+            text = line.decode("utf-8") if max(line) > 127 else None
+        except UnicodeDecodeError:
+            text = None
+        text = text if text is not None else line.decode("cp1252")
+        out += text.encode("utf-8" if code_page == 65001 else f"cp{code_page}")
+    return out
+
+
+class ConvertedAsItComesTest(WineTestCase):
+    """Standard output a file at a console whose code page is not the ANSI one: the output is
+    converted as it comes, and a character or a line the command writes in two pieces, a pause
+    between them, comes out as one write of all of it after the end gives it."""
+
+    def output(self, code_page: int, *actions: str) -> bytes:
+        result = run_on_console(chronex_line(emit_line(*actions)), console_code_page=code_page)
+        self.assertEqual(result.code, 0, result)
+        return checked_report(self, result.out, 0)["output"]
+
+    def test_pieces_written_with_a_pause_between_them(self):
+        cases = [
+            # a UTF-8 character cut between two writes
+            (b"caf\xc3", b"\xa9 ok\r\n"),
+            # a line UTF-8 in one write and ANSI in the next: not UTF-8 as a whole
+            (b"caf\xc3\xa9 ", b"caf\xe9\r\n"),
+        ]
+        for first, second in cases:
+            for code_page in (850, 65001):
+                with self.subTest(first=first, second=second, code_page=code_page):
+                    shown = self.output(code_page, "out:" + first.hex(), "sleep:300",
+                                        "out:" + second.hex())
+                    self.assertBytes(shown, one_pass(first + second, code_page))
+
+    def test_type_of_a_utf8_file_at_a_utf8_console(self):
+        # The interpreter's type writes a file in blocks that cut characters wherever they fall.
+        lines = [f"{i:05} caf\u00e9 \u2603 na\u00efve \u20ac {'-' * (i % 40)}\r\n"
+                 for i in range(60000)]
+        content = "".join(lines).encode()
+        with tempfile.TemporaryDirectory(dir=SCRATCH) as folder:
+            path = f"{folder}/notes.txt"
+            with open(path, "wb") as f:
+                f.write(content)
+            result = run_on_console(chronex_line(b"type " + winpath(path).encode()),
+                                    console_code_page=65001)
+        self.assertEqual(result.code, 0, result.out[-300:])
+        shown = checked_report(self, result.out, 0)["output"]
+        self.assertTrue(shown == content, f"{len(shown)} bytes against {len(content)}")
 
 
 if __name__ == "__main__":

@@ -188,12 +188,38 @@ def replace_text():
     }
 
 
+def output_writer():
+    # Indexes into the target's tables: ChannelKinds, ConsoleCodePages, AnsiCodePages, budgets.
+    def run(kind, console, ansi, capture, steps, budget=1):
+        i = Input().integer(kind).integer(console).integer(ansi).integer(budget).string(capture)
+        for bits, within, size, turn, look in steps:
+            i.integer(bits).integer(within, size).boolean(turn).integer(look)
+        return i
+
+    def feed(count, turn=True, look=4):  # a piece of `count` bytes (at least 1)
+        bits = max(count - 1, 0).bit_length()
+        low = (1 << bits) >> 1
+        span = (1 << bits) - low
+        return (bits, count - low, (span.bit_length() + 7) // 8 or 1, turn, look)
+
+    return {
+        "cut_at_850": run(1, 1, 0, b"caf\xc3\xa9 ok\r\n", [feed(4)]),
+        "mixed_line_at_65001": run(2, 3, 0, b"caf\xc3\xa9 caf\xe9\r\n", [feed(6)]),
+        "long_lines_in_the_spill_file": run(1, 1, 0, b"\xff\x15\xff\x18\n\xff\x16",
+                                            [feed(65536), feed(65536, False), feed(70000)], 0),
+        "double_byte_at_a_console": run(0, 3, 1, b"\x93\xfa\r\n\x82\xa0",
+                                        [feed(1), feed(3, True, 0), feed(1)]),
+        "no_console": run(3, 0, 0, b"as it comes \xe9\xc3", [feed(13), feed(1)]),
+    }
+
+
 def main():
     for target, inputs in [
         ("command_line", command_line()),
         ("render_datetime", render_datetime()),
         ("read_datetime", read_datetime()),
         ("replace_text", replace_text()),
+        ("output_writer", output_writer()),
     ]:
         folder = os.path.join(CORPUS, target)
         os.makedirs(folder, exist_ok=True)

@@ -1,12 +1,15 @@
 // The output writer's portable half: what may go to a console before a line has ended, the store
-// written in steps giving the very bytes of one write after the end, a failed hand-over held, a
-// failed read-back; and the store fed by one thread while another writes it (run under the
-// sanitizers natively).
+// written in steps giving the very bytes of one write after the end, a failed hand-over held and
+// the writer stopped by it, a failed read-back; the store fed by one thread while another writes
+// it (run under the sanitizers natively), also while the other waits for a slow spill file.
 #include "app/output_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -169,6 +172,20 @@ TEST_F(OutputWriterTest, WhileTheCommandRunsAtMostALookAtATimeGoes) {
   EXPECT_EQ(WritableEnd(writer, FeedState(captured), 4), 15u);  // the rest, after the end
 }
 
+TEST_F(OutputWriterTest, AStoppedWriterLooksAtNoNewBytes) {
+  // Holding lines back, the writer looks at every new byte for a line end; once its channel has
+  // failed, nothing it finds could go anywhere.
+  Bind(CodePageUtf8, true);
+  Step("first\r\n");
+  FailHandOvers = true;
+  Step("second\r\n");
+  ASSERT_TRUE(writer.Stopped);
+  uint64_t scanned = writer.Watch.Scanned;
+  FeedCaptured(captured, std::string(100000, 'x') + "\n");
+  EXPECT_EQ(WritableEnd(writer, FeedState(captured)), writer.Written);
+  EXPECT_EQ(writer.Watch.Scanned, scanned);
+}
+
 TEST_F(OutputWriterTest, AFailedHandOverStopsTheWriterAndIsKeptForLater) {
   Bind(0, false);
   EXPECT_EQ(Step("first\r\n"), "first\r\n");
@@ -209,6 +226,71 @@ TEST_F(OutputWriterTest, AStoreThatCannotBeReadBackStopsWhereTheReadFails) {
     EXPECT_EQ(AllHandedOver(), std::string(60, 'a') + "\n") << console;
     EXPECT_EQ(writer.Outcome.Written, 61u);
   }
+}
+
+// A spill file on a slow disk: a read waits until the test lets it go (or, so that a fault
+// cannot hang the tests, ten seconds have passed). Its bytes lie in a block that never moves, so
+// that the read and an append may run at once.
+struct TSlowDiskRec {
+  std::mutex Lock;
+  std::condition_variable Changed;
+  bool Reading = false;
+  bool LetGo = false;
+  bool LetGoInTime = false;
+  char Bytes[4096] = {};
+};
+TSlowDiskRec* SlowDisk = nullptr;
+
+void* SlowCreate(std::string* path, uint32_t*) {
+  *path = "slow disk";
+  return SlowDisk;
+}
+bool SlowAppend(void*, uint64_t offset, const char* bytes, size_t count, uint32_t*) {
+  std::memcpy(SlowDisk->Bytes + offset, bytes, count);
+  return true;
+}
+bool SlowRead(void*, uint64_t offset, char* bytes, size_t count, uint32_t*) {
+  std::unique_lock<std::mutex> hold(SlowDisk->Lock);
+  SlowDisk->Reading = true;
+  SlowDisk->Changed.notify_all();
+  SlowDisk->LetGoInTime =
+      SlowDisk->Changed.wait_for(hold, std::chrono::seconds(10), [] { return SlowDisk->LetGo; });
+  std::memcpy(bytes, SlowDisk->Bytes + offset, count);
+  return true;
+}
+const TSpillFileOpsRec SlowSpill = {SlowCreate, SlowAppend, SlowRead, Close};
+
+TEST_F(OutputWriterTest, TheCaptureAppendsWhileTheWriterWaitsForTheDisk) {
+  TSlowDiskRec disk;
+  SlowDisk = &disk;
+  captured.Store = NewCaptureStore(DefaultCaptureLimit, 64, &SlowSpill);
+  std::string all;
+  for (int i = 0; all.size() < 1000; ++i) all += std::to_string(i) + " ";
+  FeedCaptured(captured, all);  // 64 bytes in memory, the rest in the spill file
+  std::string read(100, '\0');
+  bool readOk = false;
+  std::thread reader([&] {
+    uint32_t error = 0;
+    readOk = ReadFed(captured, 40, read.data(), read.size(), &error);  // across both parts
+  });
+  {
+    std::unique_lock<std::mutex> hold(disk.Lock);
+    disk.Changed.wait(hold, [&] { return disk.Reading; });
+  }
+  // The read is on the disk now: an append must not wait for it.
+  FeedCaptured(captured, "more");
+  {
+    std::lock_guard<std::mutex> hold(disk.Lock);
+    disk.LetGo = true;
+  }
+  disk.Changed.notify_all();
+  reader.join();
+  EXPECT_TRUE(disk.LetGoInTime) << "the append waited for the read";
+  EXPECT_TRUE(readOk);
+  EXPECT_EQ(read, all.substr(40, 100));
+  EXPECT_EQ(FeedState(captured).Kept, all.size() + 4);
+  ReleaseCapture(captured.Store);
+  SlowDisk = nullptr;
 }
 
 TEST_F(OutputWriterTest, OneThreadFeedsWhileAnotherWritesBehindIt) {
