@@ -83,7 +83,8 @@ void WriteUpTo(TOutputWriterRec& writer, TChannelRec& channel, uint64_t end);
 // The Windows half, in output_writer_win32.cpp: one writer for the process.
 
 /// Starts the writer for the run, on a thread of its own: from now on it alone writes OutChannel
-/// and the status line, until FinishOutputWriter. The feed must outlive it.
+/// and the status line, until FinishOutputWriter. The feed must outlive it. At a console
+/// OutChannel hands over in large calls meanwhile (BeginLargeHandOvers).
 void StartOutputWriter(TCaptureFeedRec& feed);
 
 /// After EndFeed: lets the writer take the status line off the screen and write the rest, waits

@@ -77,6 +77,8 @@ void WriterThreadMain() {
 void StartOutputWriter(TCaptureFeedRec& feed) {
   Writer = NewOutputWriter(feed, OutChannel);
   OutChannel.HoldFailure = true;
+  // At a console item 4 goes in calls of many lines, which cost a console hardly more than one.
+  BeginLargeHandOvers(OutChannel);
   try {
     WriterThread = std::thread(WriterThreadMain);
   } catch (const std::system_error&) {
@@ -92,6 +94,7 @@ TCapturedWriteRec FinishOutputWriter() {
     EraseRunStatus();
     WriteWhatHasCome(FeedState(*Writer.Feed));
   }
+  EndLargeHandOvers(OutChannel);
   TCapturedWriteRec outcome = Writer.Outcome;
   Writer = TOutputWriterRec{};
   return outcome;

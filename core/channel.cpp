@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "core/character_tail.h"
@@ -14,6 +15,14 @@ TChannelRec OutChannel;
 TChannelRec InfoChannel;
 
 namespace {
+
+char* BufferOf(TChannelRec& channel) {
+  return channel.Large.empty() ? channel.Buffer : channel.Large.data();
+}
+
+size_t CapacityOf(const TChannelRec& channel) {
+  return channel.Large.empty() ? ChannelBufferSize : channel.Large.size();
+}
 
 // The caller's code address is what the unhandled-error report names; noinline keeps the
 // return address that of the write operation's caller chain, not of an inlined copy. The last
@@ -27,38 +36,43 @@ namespace {
     channel.Held = 0;  // the handle has failed before: nothing more reaches it
     return;
   }
-  char keptBytes[4];
-  std::memcpy(keptBytes, channel.Buffer + count, kept);
+  char* buffer = BufferOf(channel);
   channel.Held = 0;  // empty afterwards, whatever the outcome, but for the bytes kept
-  if (!handOver(channel.Handle, channel.Buffer, count, &systemError)) {
+  if (!handOver(channel.Handle, buffer, count, &systemError)) {
     if (!channel.HoldFailure) RaiseIoError(address, IoErrorWriteFailed, channel.Name, systemError);
     channel.Failure = TChannelFailureRec{true, address, systemError};
     return;
   }
-  std::memcpy(channel.Buffer, keptBytes, kept);
+  std::memmove(buffer, buffer + count, kept);
   channel.Held = kept;
 }
 
-// The bytes of a full buffer that stay for the next hand-over: on a console, the beginning of a
-// character the buffer does not finish (at most 3 bytes); elsewhere none, so that files and pipes
-// get the same 256-byte pieces whatever their bytes are. The buffer begins with a character: it
-// was empty at the line's start, and it begins with what was kept at every later hand-over.
-size_t KeptAtFullBuffer(const TChannelRec& channel) {
+// The bytes of a full buffer that stay for the next hand-over: with large hand-overs, what follows
+// the cut (ConsoleHandOverCut); on a console, the beginning of a character the buffer does not
+// finish (at most 3 bytes); elsewhere none, so that files and pipes get the same 256-byte pieces
+// whatever their bytes are. The buffer begins with a character: it was empty at the line's start,
+// and it begins with what was kept at every later hand-over.
+size_t KeptAtFullBuffer(TChannelRec& channel) {
+  uint32_t codePage = ResolveCodePage(channel.CodePage);
+  if (!channel.Large.empty()) {
+    return channel.Held - ConsoleHandOverCut(channel.Large.data(), channel.Held, codePage);
+  }
   if (!channel.Console) return 0;
-  return IncompleteCharacterTail(channel.Buffer, channel.Held, ResolveCodePage(channel.CodePage));
+  return IncompleteCharacterTail(channel.Buffer, channel.Held, codePage);
 }
 
 void Append(TChannelRec& channel, const char* bytes, size_t n) {
-  size_t room = ChannelBufferSize - channel.Held;
+  size_t capacity = CapacityOf(channel);
+  size_t room = capacity - channel.Held;
   while (n > room) {
-    std::memcpy(channel.Buffer + channel.Held, bytes, room);
-    channel.Held = ChannelBufferSize;
+    std::memcpy(BufferOf(channel) + channel.Held, bytes, room);
+    channel.Held = capacity;
     bytes += room;
     n -= room;
     HandOverHeld(channel, KeptAtFullBuffer(channel));
-    room = ChannelBufferSize - channel.Held;
+    room = capacity - channel.Held;
   }
-  std::memcpy(channel.Buffer + channel.Held, bytes, n);
+  std::memcpy(BufferOf(channel) + channel.Held, bytes, n);
   channel.Held += n;
 }
 
@@ -68,6 +82,7 @@ void BindChannel(TChannelRec& channel, void* handle, uint32_t codePage, const ch
   channel.Handle = handle;
   channel.CodePage = codePage;
   channel.Held = 0;
+  channel.Large = std::string();
   channel.FlushAtLineEnd = true;
   channel.Console = HandleIsConsole(handle);
   channel.Name = name;
@@ -212,6 +227,32 @@ void EndLine(TChannelRec& channel) {
 
 void FlushChannel(TChannelRec& channel) {
   if (channel.Held > 0) HandOverHeld(channel);
+}
+
+size_t ConsoleHandOverCut(const char* bytes, size_t count, uint32_t codePage) {
+  for (size_t at = count; at > 0; --at) {
+    if (bytes[at - 1] == '\n') return at;
+  }
+  return count - IncompleteCharacterTail(bytes, count, codePage);
+}
+
+void BeginLargeHandOvers(TChannelRec& channel) {
+  if (!channel.Console || !channel.Large.empty()) return;
+  try {
+    channel.Large.resize(ConsoleHandOverSize);
+  } catch (const std::bad_alloc&) {
+    return;  // the 256-byte hand-overs do as well, only slower
+  }
+  std::memcpy(channel.Large.data(), channel.Buffer, channel.Held);
+}
+
+void EndLargeHandOvers(TChannelRec& channel) {
+  if (channel.Large.empty()) return;
+  std::string held = std::move(channel.Large);
+  channel.Large = std::string();
+  size_t count = channel.Held;
+  channel.Held = 0;
+  Append(channel, held.data(), count);
 }
 
 void RaiseHeldFailure(TChannelRec& channel) {

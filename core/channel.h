@@ -3,6 +3,8 @@
 // handle at every line end and every full buffer, whatever the handle is (console, file, pipe).
 // A full buffer handed to a console keeps back a character it holds only the beginning of, so that
 // the console never shows a character cut in two; a file or a pipe gets all 256 bytes.
+// While the command's output is written, a console channel hands over in large calls instead
+// (BeginLargeHandOvers): a console write costs far more per call than per byte.
 // A hand-over that fails is I/O error 101, which ends the process with the unhandled-error
 // report and exit code 217.
 #ifndef CHRONEX_CORE_CHANNEL_H_
@@ -10,11 +12,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/text.h"
 
 constexpr size_t ChannelBufferSize = 256;
+
+/// The most a large hand-over to a console holds (BeginLargeHandOvers). Under Wine 100,000 lines
+/// of 39 bytes take 35 s to a console in a call each and under half a second in calls of 1,000
+/// lines; the console of Windows 7 refuses a single write of about 64 KB or less (its heap holds
+/// the write widened to UTF-16), so a call stays well below that.
+constexpr size_t ConsoleHandOverSize = 16384;
 
 /// Hands `count` bytes to a handle in one call. False when the hand-over failed, with the
 /// system's error code in *systemError (0 for a short write that the system did not explain).
@@ -37,6 +46,9 @@ struct TChannelRec {
   uint32_t CodePage = 0;
   char Buffer[ChannelBufferSize] = {};
   size_t Held = 0;
+  /// While large hand-overs are on (BeginLargeHandOvers): the buffer in use instead of Buffer,
+  /// ConsoleHandOverSize bytes. Empty otherwise.
+  std::string Large;
   bool FlushAtLineEnd = true;
   /// Whether the handle is a console (HandleIsConsole at binding): a full buffer handed to it
   /// keeps back the beginning of a character that the next bytes finish.
@@ -94,6 +106,22 @@ void EndLine(TChannelRec& channel);
 /// Hands everything held to the handle, without a line end: a line's beginning shown while its
 /// end has not come yet. The caller sees to it that the bytes held end with a whole character.
 void FlushChannel(TChannelRec& channel);
+/// Where a full large buffer is cut for a hand-over to a console: after its last LF, so that a
+/// hand-over ends with a line; in a line longer than the buffer, before a character the buffer
+/// holds only the beginning of (IncompleteCharacterTail in the code page). The bytes must begin
+/// with a character. The count of bytes handed over, never 0 for a buffer of more than 3 bytes.
+size_t ConsoleHandOverCut(const char* bytes, size_t count, uint32_t codePage);
+
+/// At a console, from now on the channel hands over in calls of up to ConsoleHandOverSize bytes,
+/// each cut by ConsoleHandOverCut; a file or a pipe keeps its 256-byte hand-overs, and so does a
+/// console when the memory for the larger buffer is refused. For the command's output, which may
+/// be megabytes: the console's rules hold per call as before (a short count at a Unicode console
+/// counts as written, a failed call fails the channel), and the bytes shown are the same.
+void BeginLargeHandOvers(TChannelRec& channel);
+/// Back to the 256-byte buffer. The bytes still held (where a read of the output failed midway)
+/// go on through it, as they would have come.
+void EndLargeHandOvers(TChannelRec& channel);
+
 /// Ends holding failures: a failure kept meanwhile now ends the process with the unhandled-error
 /// report (I/O error 101, exit code 217), as it would have when it happened.
 void RaiseHeldFailure(TChannelRec& channel);

@@ -2,7 +2,9 @@
 // writer taking its turns between them as its thread does, and what its channel handed over
 // against one pass of the whole capture through a fresh channel of the same kind. Shared by the
 // unit test (a table and random cases) and the fuzz target, which build the captures and the
-// schedules their own ways.
+// schedules their own ways. The writer's channel hands over as the product's does: at a console in
+// large hand-overs (BeginLargeHandOvers), elsewhere in 256-byte ones; HandOverShapeFault checks
+// each hand-over's size and end.
 #ifndef CHRONEX_TESTS_WRITER_EQUIVALENCE_H_
 #define CHRONEX_TESTS_WRITER_EQUIVALENCE_H_
 
@@ -15,6 +17,7 @@
 #include "app/capture_feed.h"
 #include "app/output_writer.h"
 #include "core/channel.h"
+#include "core/character_tail.h"
 #include "core/codepage.h"
 
 /// Where standard output may go: what the channel is bound to.
@@ -111,19 +114,28 @@ struct TWriterRunRec {
 /// whether the writer ended whole, every byte written.
 struct TWriterOutcomeRec {
   std::string Written;
+  /// The size of each of the writer's hand-overs, in order.
+  std::vector<size_t> HandOvers;
   std::string OnePass;
   bool Whole = false;
 };
 
 namespace writer_equivalence {
 
-// The handle is the string the hand-overs go to.
+// Where a channel's hand-overs go, the channel's handle: their bytes and, when wanted, their sizes.
+struct TRecordingRec {
+  std::string* Bytes = nullptr;
+  std::vector<size_t>* Sizes = nullptr;
+};
+
 inline bool Record(void* handle, const char* bytes, size_t count, uint32_t*) {
-  static_cast<std::string*>(handle)->append(bytes, count);
+  auto* recording = static_cast<TRecordingRec*>(handle);
+  recording->Bytes->append(bytes, count);
+  if (recording->Sizes != nullptr) recording->Sizes->push_back(count);
   return true;
 }
 
-inline void Bind(TChannelRec& channel, std::string* recording, const TWriterRunRec& run) {
+inline void Bind(TChannelRec& channel, TRecordingRec* recording, const TWriterRunRec& run) {
   BindChannel(channel, recording, run.Kind.AtConsole ? run.ConsoleCodePage : CodePageAnsi,
               "standard output");
   channel.Console = run.Kind.Console;
@@ -143,8 +155,10 @@ inline TWriterOutcomeRec RunWriter(const TWriterRunRec& run) {
   TCaptureFeedRec feed;
   feed.Store = NewCaptureStore(DefaultCaptureLimit, run.MemoryBudget);
   TChannelRec channel;
-  writer_equivalence::Bind(channel, &outcome.Written, run);
+  writer_equivalence::TRecordingRec recording{&outcome.Written, &outcome.HandOvers};
+  writer_equivalence::Bind(channel, &recording, run);
   TOutputWriterRec writer = NewOutputWriter(feed, channel);
+  BeginLargeHandOvers(channel);  // as StartOutputWriter: at a console only
   std::string_view rest = run.Capture;
   for (const TWriterStepRec& step : run.Steps) {
     std::string_view piece = rest.substr(0, step.Feed);
@@ -157,17 +171,41 @@ inline TWriterOutcomeRec RunWriter(const TWriterRunRec& run) {
   if (!rest.empty()) FeedCaptured(feed, rest);
   EndFeed(feed);
   WriteUpTo(writer, channel, WritableEnd(writer, FeedState(feed)));
+  EndLargeHandOvers(channel);  // as FinishOutputWriter
   FlushChannel(channel);
   outcome.Whole = writer.Outcome.Whole && !writer.Stopped && writer.Written == run.Capture.size();
   ReleaseCapture(feed.Store);
 
   TChannelRec once;
-  writer_equivalence::Bind(once, &outcome.OnePass, run);
+  writer_equivalence::TRecordingRec onePass{&outcome.OnePass, nullptr};
+  writer_equivalence::Bind(once, &onePass, run);
   WriteMixedText(once, AnsiText(run.Capture));
   FlushChannel(once);
 
   AnsiCodePage = ansi;
   return outcome;
+}
+
+/// What is wrong with the shape of the writer's hand-overs, or empty: a file or a pipe gets calls
+/// of at most the channel's 256 bytes; a console calls of at most ConsoleHandOverSize, each but the
+/// last (the capture's own end may cut a character) ending with a whole character in the console's
+/// code page, read from the call's first byte.
+inline std::string HandOverShapeFault(const TWriterRunRec& run, const TWriterOutcomeRec& outcome) {
+  size_t most = run.Kind.Console ? ConsoleHandOverSize : ChannelBufferSize;
+  uint32_t codePage = ResolveCodePage(run.Kind.AtConsole ? run.ConsoleCodePage : CodePageAnsi);
+  size_t at = 0;
+  for (size_t i = 0; i < outcome.HandOvers.size(); ++i) {
+    size_t size = outcome.HandOvers[i];
+    if (size > most) {
+      return "hand-over " + std::to_string(i) + " of " + std::to_string(size) + " bytes";
+    }
+    if (run.Kind.Console && i + 1 < outcome.HandOvers.size() &&
+        IncompleteCharacterTail(outcome.Written.data() + at, size, codePage) != 0) {
+      return "hand-over " + std::to_string(i) + " ends inside a character";
+    }
+    at += size;
+  }
+  return std::string();
 }
 
 #endif  // CHRONEX_TESTS_WRITER_EQUIVALENCE_H_

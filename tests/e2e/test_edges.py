@@ -47,6 +47,22 @@ class ConsoleCharactersTest(TaggedRunTestCase):
         self.assertNotIn("\ufffd", screen)
         self.assertIn("\n" + "x" + "é" * 200 + "\n" + "€" * 100 + "\n", screen)
 
+    def test_characters_across_large_hand_overs_show_whole(self):
+        # At a console the output goes in hand-overs of up to 16 KiB, each cut after a line end
+        # or, in a longer line, at a character's end: 1,000 short lines of UTF-8 (22 KB), then a
+        # line of 6,000 euro signs (18,000 bytes, longer than a hand-over), then a last line.
+        text = self.folder / "text.txt"
+        lines = "".join(f"{i:04d} caf\u00e9 \u2603\r\n" for i in range(1000))
+        text.write_bytes((lines + "\u20ac" * 6000 + "\r\nend").encode("utf-8"))
+        screen = self.shown(b"type " + winpath(text).encode(), 65001)
+        self.assertNotIn("\ufffd", screen)
+        _, short_lines, rest = screen.partition("\n" + lines.replace("\r\n", "\n"))
+        self.assertTrue(short_lines, "the short lines are not all shown, in order")
+        long_line, end, _ = rest.partition("\nend\n")
+        self.assertTrue(end, "no last line")
+        # The terminal wraps the long line at its width.
+        self.assertEqual(long_line.replace("\n", ""), "\u20ac" * 6000)
+
     def test_double_byte_characters_across_the_buffers_show_whole(self):
         # Code page 932, the ANSI one under ja_JP: the output goes out as it came. The line is x
         # and 200 full-width b (82 82: the trail byte is a lead byte too), the 128th cut at 255.

@@ -75,5 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
                 Visible(outcome.OnePass.substr(from, 32)));
   }
   if (!outcome.Whole) FuzzFailure(what + ": the writer did not write every byte");
+  std::string shape = HandOverShapeFault(run, outcome);
+  if (!shape.empty()) FuzzFailure(what + ": " + shape);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/character_tail.h"
 #include "core/codepage.h"
 #include "core/utf8.h"
 
@@ -209,6 +210,141 @@ TEST_F(ChannelTest, AFailedReadEndsTheTextWhereItFailed) {
     for (const std::string& piece : HandedOver) all += piece;
     EXPECT_EQ(all, std::string(static_cast<size_t>(written), 'a') + "\r\n") << codePage;
   }
+}
+
+TEST(ConsoleHandOverCut, AfterTheLastLineEndElseAtACharactersEnd) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    uint32_t codePage;
+    size_t cut;
+  } cases[] = {
+      {"after the last LF", "one\r\ntwo\r\nthr", 1252, 10},
+      {"an LF at the very end: all of it", "one\r\ntwo\r\n", 1252, 10},
+      {"no LF, whole characters: all of it", "caf\xC3\xA9", CodePageUtf8, 5},
+      {"no LF, a UTF-8 character begun", "caf\xE2\x98", CodePageUtf8, 3},
+      {"no LF, a UTF-8 lead byte alone", "caf\xF0", CodePageUtf8, 3},
+      {"a character begun after the LF stays with its line", "ok\ncaf\xE2", CodePageUtf8, 3},
+      {"no LF, a 932 lead byte last", "x\x82\x82\x82", 932, 3},
+      {"no LF, 932 read from the start: \\x82\\x82 is one character", "\x82\x82", 932, 2},
+      {"no LF, 1252 has no characters to cut", "caf\xE9", 1252, 4},
+      {"a CR alone is no line end", "50%\r60%\r", 1252, 8},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ConsoleHandOverCut(c.bytes.data(), c.bytes.size(), c.codePage), c.cut) << c.what;
+  }
+}
+
+// Everything handed over, joined.
+std::string Joined() {
+  std::string all;
+  for (const std::string& piece : HandedOver) all += piece;
+  return all;
+}
+
+TEST_F(ChannelTest, AConsoleGetsTheCommandsOutputInLargeHandOversAtLineOrCharacterEnds) {
+  // Many short lines, a line longer than a hand-over in UTF-8 (3-byte characters standing across
+  // every cut) and in 932, lines that are ANSI at a UTF-8 console (converted), a last line begun.
+  uint32_t ansi = AnsiCodePage;
+  struct Case {
+    const char* what;
+    uint32_t ansiCodePage, channelCodePage;
+    std::string capture;
+  } cases[] = {
+      {"100,000 lines of 39 bytes", 1252, 850,
+       Repeated("0123456789abcdefghijklmnopqrstuvwxyzA\r\n", 100000)},
+      {"a UTF-8 line of 50 KB among short ones", 1252, CodePageUtf8,
+       "short\r\n" + Repeated("\xE2\x98\x83", 17000) + "\r\n" + Repeated("caf\xE9\n", 3000)},
+      {"a 932 line of 40 KB after a half-width katakana", 932, 932,
+       "\xB1" + Repeated("\x82\xA0", 20000) + "\r\n" + Repeated("x\x82\x82\n", 5000) + "end"},
+      {"UTF-8 to a 1252 console, a line begun at the end", CodePageUtf8, 1252,
+       Repeated("caf\xC3\xA9 \xE2\x82\xAC\r\n", 9000) + "tail"},
+  };
+  for (const Case& c : cases) {
+    AnsiCodePage = c.ansiCodePage;
+    // The bytes a console got before: the 256-byte hand-overs.
+    HandedOver.clear();
+    BindChannel(channel, nullptr, c.channelCodePage, "test channel");
+    channel.Console = true;
+    WriteMixedText(channel, AnsiText(c.capture));
+    EndLine(channel);
+    std::string before = Joined();
+    size_t callsBefore = HandedOver.size();
+
+    HandedOver.clear();
+    BindChannel(channel, nullptr, c.channelCodePage, "test channel");
+    channel.Console = true;
+    BeginLargeHandOvers(channel);
+    WriteMixedText(channel, AnsiText(c.capture));
+    FlushChannel(channel);
+    EndLargeHandOvers(channel);
+    EndLine(channel);
+    EXPECT_TRUE(Joined() == before) << c.what;
+    EXPECT_LT(HandedOver.size() * 20, callsBefore) << c.what;  // 64 times at best
+    uint32_t codePage = ResolveCodePage(c.channelCodePage);
+    for (size_t i = 0; i + 2 < HandedOver.size(); ++i) {  // the last two: the flush, the CR LF
+      const std::string& piece = HandedOver[i];
+      ASSERT_LE(piece.size(), ConsoleHandOverSize) << c.what << ", hand-over " << i;
+      // At a line end, or a piece of a line longer than a hand-over, cut at a character's end.
+      EXPECT_TRUE(piece.back() == '\n' || piece.find('\n') == std::string::npos)
+          << c.what << ", hand-over " << i;
+      ASSERT_EQ(IncompleteCharacterTail(piece.data(), piece.size(), codePage), 0u)
+          << c.what << ", hand-over " << i;
+    }
+  }
+  AnsiCodePage = ansi;
+}
+
+TEST_F(ChannelTest, FilesAndPipesKeepTheir256ByteHandOvers) {
+  BeginLargeHandOvers(channel);  // not a console
+  EXPECT_TRUE(channel.Large.empty());
+  WriteMixedText(channel, AnsiText(Repeated("0123456789abcdefghijklmnopqrstuvwxyzA\r\n", 100)));
+  EndLargeHandOvers(channel);
+  EndLine(channel);
+  std::vector<size_t> sizes(15, 256);
+  sizes.push_back(3902 - 15 * 256);
+  EXPECT_EQ(Sizes(), sizes);
+}
+
+TEST_F(ChannelTest, BytesHeldAtTheEndOfLargeHandOversGoOnInThe256ByteBuffer) {
+  // Where reading the output failed midway, a line's beginning stays held; the report's lines
+  // after it reach the console in 256-byte hand-overs again.
+  channel.Console = true;
+  channel.CodePage = CodePageUtf8;
+  BeginLargeHandOvers(channel);
+  WriteLiteral(channel, Repeated("\xE2\x98\x83", 300));  // 900 bytes, no line end
+  EXPECT_TRUE(HandedOver.empty());
+  EndLargeHandOvers(channel);
+  EXPECT_TRUE(channel.Large.empty());
+  EndLine(channel);
+  WriteLiteral(channel, std::string(600, 'x'));
+  EndLine(channel);
+  EXPECT_EQ(Sizes(), (std::vector<size_t>{255, 255, 255, 137, 256, 256, 90}));
+  EXPECT_EQ(Joined(), Repeated("\xE2\x98\x83", 300) + "\r\n" + std::string(600, 'x') + "\r\n");
+}
+
+bool FailSecond(void*, const char* bytes, size_t count, uint32_t* systemError) {
+  if (HandedOver.size() == 1) {
+    *systemError = 232;
+    return false;
+  }
+  return Record(nullptr, bytes, count, systemError);
+}
+
+TEST_F(ChannelTest, AFailedLargeHandOverFailsTheChannel) {
+  // Held while the writer runs: the failed call's bytes and everything after them are lost.
+  channel.Console = true;
+  channel.HandOver = FailSecond;
+  channel.HoldFailure = true;
+  BeginLargeHandOvers(channel);
+  WriteLiteral(channel, Repeated("0123456789abcdefghijklmnopqrstuvwxyzA\r\n", 2000));
+  FlushChannel(channel);
+  EndLargeHandOvers(channel);
+  EndLine(channel);
+  ASSERT_EQ(HandedOver.size(), 1u);
+  EXPECT_EQ(HandedOver[0].size(), 420u * 39);  // the whole lines of the first 16 KiB
+  EXPECT_TRUE(channel.Failure.Failed);
+  EXPECT_EQ(channel.Failure.SystemError, 232u);
 }
 
 #ifndef _WIN32

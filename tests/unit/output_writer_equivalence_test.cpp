@@ -46,6 +46,7 @@ void ExpectOnePass(const TWriterRunRec& run, const std::string& what) {
   EXPECT_TRUE(outcome.Written == outcome.OnePass)
       << what << "; " << Describe(run) << "; " << FirstDifference(outcome.Written, outcome.OnePass);
   EXPECT_TRUE(outcome.Whole) << what << "; " << Describe(run);
+  EXPECT_EQ(HandOverShapeFault(run, outcome), "") << what << "; " << Describe(run);
 }
 
 std::string Times(std::string_view unit, size_t count) {
@@ -135,6 +136,32 @@ TEST(OutputWriterEquivalence, RandomPiecesAndTurnsGiveTheBytesOfOnePass) {
         ExpectOnePass(run, "seed " + std::to_string(seed) + ", run " + std::to_string(i));
       }
     }
+  }
+}
+
+TEST(OutputWriterEquivalence, AConsoleGetsLargeHandOversFilesAndPipes256Bytes) {
+  // 39-byte lines in pieces of 390,000 bytes, the writer looking at 64 KiB a turn: at a console
+  // calls far larger than 256 bytes and none larger than a hand-over; a file or a pipe the calls of
+  // 256 bytes as before; the same bytes everywhere.
+  const std::string lines = Times("0123456789abcdefghijklmnopqrstuvwxyzA\r\n", 10000);
+  for (const TChannelKindRec& kind : ChannelKinds) {
+    TWriterRunRec run;
+    run.Kind = kind;
+    run.ConsoleCodePage = 850;
+    for (int i = 0; i < 4; ++i) {
+      run.Capture += lines;
+      run.Steps.push_back(TWriterStepRec{lines.size(), true, WriterLookWhileRunning});
+      run.Steps.push_back(TWriterStepRec{0, true, WriterLookWhileRunning});
+    }
+    TWriterOutcomeRec outcome = RunWriter(run);
+    std::string what = Describe(run);
+    EXPECT_TRUE(outcome.Written == outcome.OnePass) << what;
+    EXPECT_EQ(HandOverShapeFault(run, outcome), "") << what;
+    size_t limit = kind.Console ? ConsoleHandOverSize : ChannelBufferSize;
+    size_t full = 0;  // hand-overs of a whole buffer, but for the end of a line cut off
+    for (size_t size : outcome.HandOvers) full += size > limit - 39 ? 1 : 0;
+    EXPECT_GT(full * 10, outcome.HandOvers.size() * 9) << what;
+    EXPECT_LT(outcome.HandOvers.size(), kind.Console ? 200u : 10000u) << what;
   }
 }
 
