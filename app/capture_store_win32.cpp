@@ -10,6 +10,7 @@
 #include "app/capture_store.h"
 #include "app/owned_handle_win32.h"
 #include "app/unguessable_win32.h"
+#include "app/wide_text_win32.h"
 #include "core/codepage.h"
 #include "core/win32.h"
 
@@ -17,17 +18,6 @@ namespace {
 
 // Names tried before giving up: a clash of 64 random bits is someone's doing, not chance.
 constexpr int NameTries = 4;
-
-std::string Utf8Path(const std::wstring& path) {
-  int length = WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr,
-                                   0, nullptr, nullptr);
-  std::string bytes(length > 0 ? length : 0, '\0');
-  if (length > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), bytes.data(),
-                        length, nullptr, nullptr);
-  }
-  return bytes;
-}
 
 void* CreateSpill(std::string* path, uint32_t* error) {
 #ifdef CHRONEX_SPILL_REFUSES_MEMORY
@@ -47,7 +37,7 @@ void* CreateSpill(std::string* path, uint32_t* error) {
         name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, &notInherited, CREATE_NEW,
         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OVERLAPPED, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
-      *path = Utf8Path(name);
+      *path = Utf8FromWide(name);
       return file;
     }
     *error = GetLastError();

@@ -53,25 +53,47 @@ void AppendRecord(const TRecordFileRec& file, TRunRecordRec& record, TRunEndRec&
   }
 }
 
-void TimedRun() {
-  // The settings before anything of the run: a wrong one, or a record file that cannot be
-  // opened, keeps the command from running at all.
-  TRunSettingsRec settings;
+// The settings for scripts and CI, read before anything of the run, and the record's file opened:
+// false, with the line on standard error written and the exit code set, when a setting is wrong or
+// the file cannot be opened, and the command must not run.
+bool TakeRunSettings(TRunSettingsRec* settings, TRecordFileRec* recordFile) {
   TComplaintRec refusal;
-  if (!ReadRunSettings(EnvironmentVariable, &settings, &refusal)) {
+  if (!ReadRunSettings(EnvironmentVariable, settings, &refusal)) {
     Complain(refusal);
     ExitCode = ExitCodeStartFailed;
-    return;
+    return false;
   }
+  if (settings->RecordPath.empty()) return true;
+  uint32_t error = 0;
+  if (!OpenRecordFile(settings->RecordPath, recordFile, &error)) {
+    Complain(RecordOpenComplaint(settings->RecordPath, error, WindowsErrorMessage(error)));
+    ExitCode = ExitCodeStartFailed;
+    return false;
+  }
+  return true;
+}
+
+// What the record tells of the run, each field as the report shows it; the messages are added as
+// the record is appended.
+TRunRecordRec RecordOfRun(const TRunResultRec& run, const TCapturedWriteRec& shown,
+                          const TMomentRec& start, const TMomentRec& end, int32_t exitCode) {
+  TRunRecordRec record;
+  record.CommandLine = CommandLine;
+  record.Start = start;
+  record.End = end;
+  record.ElapsedMilliseconds = ElapsedMillisecondsBetween(start, end);
+  record.CommandExitStatus = CommandExitStatus;
+  record.ExitCode = exitCode;
+  record.OutputBytes = run.BytesKept + run.BytesDiscarded;
+  record.OutputKept = shown.Whole ? run.BytesKept : shown.Written;
+  record.Version = AnsiText(FileVersion);
+  return record;
+}
+
+void TimedRun() {
+  TRunSettingsRec settings;
   TRecordFileRec recordFile;
-  if (!settings.RecordPath.empty()) {
-    uint32_t error = 0;
-    if (!OpenRecordFile(settings.RecordPath, &recordFile, &error)) {
-      Complain(RecordOpenComplaint(settings.RecordPath, error, WindowsErrorMessage(error)));
-      ExitCode = ExitCodeStartFailed;
-      return;
-    }
-  }
+  if (!TakeRunSettings(&settings, &recordFile)) return;
 
   CommandLine = BuildCommandLine();
   // Whether a status line can show is asked before the start is read: it is not the run's time.
@@ -110,16 +132,7 @@ void TimedRun() {
                      ending.ExitCode);
   for (const TComplaintRec& complaint : ending.Complaints) Complain(complaint);
   if (recordFile.Handle.Valid()) {
-    TRunRecordRec record;
-    record.CommandLine = CommandLine;
-    record.Start = start;
-    record.End = end;
-    record.ElapsedMilliseconds = ElapsedMillisecondsBetween(start, end);
-    record.CommandExitStatus = CommandExitStatus;
-    record.ExitCode = ending.ExitCode;
-    record.OutputBytes = run.BytesKept + run.BytesDiscarded;
-    record.OutputKept = shown.Whole ? run.BytesKept : shown.Written;
-    record.Version = AnsiText(FileVersion);
+    TRunRecordRec record = RecordOfRun(run, shown, start, end, ending.ExitCode);
     AppendRecord(recordFile, record, ending);
   }
   ExitCode = ending.ExitCode;

@@ -8,16 +8,9 @@
 #include <string>
 
 #include "app/capture_store.h"
+#include "app/wide_text_win32.h"
 
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  int length =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-  return wide;
-}
 
 TEST(SpillFileWin32, PrivateUninheritableAndGoneOnceClosed) {
   std::string path;
@@ -30,7 +23,7 @@ TEST(SpillFileWin32, PrivateUninheritableAndGoneOnceClosed) {
   EXPECT_EQ(flags & HANDLE_FLAG_INHERIT, 0u) << "a process started now would inherit it";
 
   // Whoever asks, sharing everything in return, is refused while the store holds it.
-  HANDLE other = CreateFileW(Wide(path).c_str(), GENERIC_READ,
+  HANDLE other = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD refusal = GetLastError();
@@ -39,7 +32,7 @@ TEST(SpillFileWin32, PrivateUninheritableAndGoneOnceClosed) {
   EXPECT_EQ(refusal, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
 
   PlatformSpillFile.Close(file);
-  EXPECT_EQ(GetFileAttributesW(Wide(path).c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW(WideFromUtf8(path).c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(SpillFileWin32, AppendsReadBackAtAnyOffset) {
