@@ -11,9 +11,11 @@ held to the same.
 
 The batch script the README shows for CI is the one that runs, in four cases: the tests fail (the
 script ends with their status), pass (0), chronex is missing (not 0, whatever a STATUS or a
-tests.log left behind says), and the interpreter cannot be started (chronex's 1). So are the
-shell lines that start chronex with an exact command line, and tools/wine-run's --help."""
+tests.log left behind says), and the interpreter cannot be started (chronex's 1). So is ci.bat,
+the script for CHRONEX_EXIT and CHRONEX_RECORD, and so are the shell lines that start chronex with
+an exact command line, and tools/wine-run's --help."""
 
+import json
 import re
 import shutil
 import subprocess
@@ -76,12 +78,12 @@ def readme_examples():
     return found + examples(RELEASE_README.read_text(encoding="utf-8").split("\n"), INDENT)
 
 
-def script(text):
+def script(text, name=SCRIPT):
     """The batch script README.md shows, by the name in its first remark."""
     for language, lines in blocks(text):
-        if language == "bat" and len(lines) > 1 and lines[1].startswith(f"rem {SCRIPT}:"):
+        if language == "bat" and len(lines) > 1 and lines[1].startswith(f"rem {name}:"):
             return "\r\n".join(lines) + "\r\n"
-    raise AssertionError(f"README.md shows no {SCRIPT}")
+    raise AssertionError(f"README.md shows no {name}")
 
 
 def indented_script(text):
@@ -188,6 +190,31 @@ class CiRecipeTest(WineTestCase):
         self.assertNotEqual(code, 0, printed)
         self.assertIn(b"chronex did not time tests.bat", printed)
         self.assertNotIn(b"ended with status", printed)
+
+
+class CiSettingsScriptTest(WineTestCase):
+    """The README's ci.bat, with CHRONEX_EXIT and CHRONEX_RECORD: it stops at the first step that
+    fails, with that step's status, and the record holds a line for each step that ran."""
+
+    def run_script(self, build_status, tests_status):
+        readme = README.read_text(encoding="utf-8")
+        files = {"build.bat": tests_bat(build_status), "tests.bat": tests_bat(tests_status),
+                 "ci.bat": script(readme, "ci.bat")}
+        work = make_work_folder("ci-", script(readme), files)
+        self.addCleanup(shutil.rmtree, work, ignore_errors=True)
+        code, printed = run_at_prompt(work, "ci.bat")
+        lines = (work / "timings.jsonl").read_text(encoding="utf-8").splitlines()
+        return code, printed, [json.loads(line) for line in lines]
+
+    def test_stops_at_the_first_step_that_fails_with_its_status(self):
+        for build, tests, code, steps in ((0, 3, 3, [("build.bat", 0), ("tests.bat", 3)]),
+                                          (5, 0, 5, [("build.bat", 5)]),
+                                          (0, 0, 0, [("build.bat", 0), ("tests.bat", 0)])):
+            with self.subTest(build=build, tests=tests):
+                ended, printed, records = self.run_script(build, tests)
+                self.assertEqual(ended, code, printed)
+                self.assertEqual([(r["command_line"], r["status"]) for r in records], steps)
+                self.assertEqual([r["exit_code"] for r in records], [s for _, s in steps])
 
 
 NO_CMD_PREFIX = SCRATCH / "prefix-readme-no-cmd"
